@@ -1,0 +1,11 @@
+#pragma once
+
+namespace kel {
+
+// Application version written into plan files.
+inline constexpr int kVersionMajor = 2;
+inline constexpr int kVersionMinor = 0;
+inline constexpr int kVersionRevision = 62;
+inline constexpr const char* kVersionText = "2.0.62";
+
+}  // namespace kel
