@@ -26,12 +26,6 @@ Currency Currency::FromDouble(double value) {
     return c;
 }
 
-Currency Currency::FromWhole(std::int64_t units) {
-    std::int64_t raw = 0;
-    if (__builtin_mul_overflow(units, kScale, &raw)) throw CurrencyOverflow();
-    return Currency(raw);
-}
-
 Currency Currency::Int() const {
     std::int64_t q = raw_ / kScale;
     if (raw_ % kScale != 0 && raw_ < 0) --q;
@@ -45,13 +39,18 @@ Currency Currency::operator-() const {
     return Currency(-raw_);
 }
 
+// On overflow the value is left as it was.
 Currency& Currency::operator+=(Currency other) {
-    if (__builtin_add_overflow(raw_, other.raw_, &raw_)) throw CurrencyOverflow();
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(raw_, other.raw_, &sum)) throw CurrencyOverflow();
+    raw_ = sum;
     return *this;
 }
 
 Currency& Currency::operator-=(Currency other) {
-    if (__builtin_sub_overflow(raw_, other.raw_, &raw_)) throw CurrencyOverflow();
+    std::int64_t diff = 0;
+    if (__builtin_sub_overflow(raw_, other.raw_, &diff)) throw CurrencyOverflow();
+    raw_ = diff;
     return *this;
 }
 

@@ -22,7 +22,11 @@ public:
 
     // Exact constructors.
     static constexpr Currency FromRaw(std::int64_t tenThousandths) { return Currency(tenThousandths); }
-    static Currency FromWhole(std::int64_t units);
+    static constexpr Currency FromWhole(std::int64_t units) {
+        std::int64_t raw = 0;
+        if (__builtin_mul_overflow(units, kScale, &raw)) throw CurrencyOverflow();
+        return Currency(raw);
+    }
     // Rounds to the nearest ten-thousandth, halves to even. Throws CurrencyOverflow when out of range
     // or not a number.
     static Currency FromDouble(double value);

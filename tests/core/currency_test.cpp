@@ -62,6 +62,9 @@ TEST(CurrencyTest, ProductsWithRatesGoThroughDouble) {
 TEST(CurrencyTest, OverflowIsDetectedNotWrapped) {
     EXPECT_THROW(Currency::Max() + Currency::FromRaw(1), CurrencyOverflow);
     EXPECT_THROW(Currency::Min() - Currency::FromRaw(1), CurrencyOverflow);
+    Currency big = Currency::Max();
+    EXPECT_THROW(big += Currency::FromRaw(5), CurrencyOverflow);
+    EXPECT_EQ(big, Currency::Max());  // a failed sum leaves the value as it was
     EXPECT_THROW(-Currency::Min(), CurrencyOverflow);
     EXPECT_THROW(Currency::FromDouble(1e15), CurrencyOverflow);  // 1e19 ten-thousandths
     EXPECT_THROW(Currency::FromDouble(std::nan("")), CurrencyOverflow);
