@@ -1,0 +1,183 @@
+#include "model/accounts.h"
+
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
+
+#include "core/formats.h"
+
+namespace kel {
+
+namespace {
+
+constexpr std::size_t kGrowthStep = 20;
+constexpr int kMaxIndex = std::numeric_limits<Integer>::max();
+
+template <class T>
+void ReDim(std::vector<T>& array, Integer count) {
+    if (count < 0) throw std::invalid_argument("Subscript out of range");
+    if (count == 0) {
+        array.assign(kGrowthStep + 1, T());
+    } else {
+        array.resize(static_cast<std::size_t>(count) + 1);
+    }
+}
+
+template <class T>
+Integer Ubound(const std::vector<T>& array) {
+    return static_cast<Integer>(static_cast<int>(array.size()) - 1);
+}
+
+template <class T>
+T& At(std::vector<T>& array, Integer index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= array.size()) {
+        throw std::out_of_range("Subscript out of range");
+    }
+    return array[static_cast<std::size_t>(index)];
+}
+
+// Counters and indexes are 16-bit; running past the top is an overflow, never a wrap.
+Integer Increment(Integer value) {
+    if (value >= kMaxIndex) throw std::overflow_error("Overflow");
+    return static_cast<Integer>(value + 1);
+}
+
+Integer GrownBound(Integer count) {
+    int bound = count + static_cast<int>(kGrowthStep);
+    return static_cast<Integer>(bound > kMaxIndex ? kMaxIndex : bound);
+}
+
+}  // namespace
+
+Account::Account(AccountKind kind, const char* typeWord)
+    : PlanObject(typeWord), RecipientIndex(NextRecipientIndex()), kind_(kind) {}
+
+CollectionBase& Account::WizardGetChildCollection(int ChildCollectionIndex) {
+    switch (ChildCollectionIndex) {
+        case 2:
+            return Deposits;
+        case 3:
+            return Payins;
+        case 4:
+            return Payouts;
+        case 5:
+            return Transfers;
+        default:
+            return Beneficiaries;
+    }
+}
+
+void Account::ReDimGraphLabelText(Integer Count) { ReDim(graphLabelText_, Count); }
+void Account::ReDimYearlyData(Integer Count) { ReDim(yearlyData_, Count); }
+void Account::ReDimYearEndRecords(Integer Count) { ReDim(yearEndRecords_, Count); }
+void Account::ReDimTransactionRecords(Integer Count) { ReDim(transactionRecords_, Count); }
+
+Integer Account::UboundGraphLabelText() const { return Ubound(graphLabelText_); }
+Integer Account::UboundYearlyData() const { return Ubound(yearlyData_); }
+Integer Account::UboundYearEndRecords() const { return Ubound(yearEndRecords_); }
+Integer Account::UboundTransactionRecords() const { return Ubound(transactionRecords_); }
+
+void Account::PostGraphLabelText(Integer Index, const std::string& Data) {
+    At(graphLabelText_, Index) = Data;
+}
+
+void Account::PostYearEndRecords(Integer Index, const std::string& Data) {
+    At(yearEndRecords_, Index) = Data;
+}
+
+void Account::PostYearlyData(Integer Index, Integer CurrentYear, Currency StartingBalance, Currency Additions,
+                             Currency Expenses, Currency NetPayout, Currency EndingBalance) {
+    At(yearlyData_, Index) =
+        YearlyDataRecord{CurrentYear, StartingBalance, Additions, Expenses, NetPayout, EndingBalance};
+}
+
+void Account::LogJournalEntry(Integer CurrentYear, Currency Amount, const std::string& TheEvent) {
+    if (TransactionRecordCount == 0) {
+        ReDimTransactionRecords(0);
+        transactionRecords_[0] = kJournalHeader;
+    }
+    TransactionRecordCount = Increment(TransactionRecordCount);
+    if (TransactionRecordCount > UboundTransactionRecords()) {
+        ReDimTransactionRecords(GrownBound(TransactionRecordCount));
+    }
+    std::string amountText = Amount == kNotEnteredMoney ? std::string(kNoAmountText) : FormatMoney(Amount);
+    At(transactionRecords_, TransactionRecordCount) =
+        std::to_string(CurrentYear) + "\t" + amountText + "\t" + TheEvent;
+}
+
+void Account::PostYearEnd(const std::string& headerRow, const std::string& row,
+                          const YearlyDataRecord& data) {
+    YearEndRecordCount = Increment(YearEndRecordCount);
+    const Integer count = YearEndRecordCount;
+    if (count > UboundGraphLabelText()) ReDimGraphLabelText(GrownBound(count));
+    if (count > UboundYearlyData()) ReDimYearlyData(GrownBound(count));
+    if (count > UboundYearEndRecords()) ReDimYearEndRecords(GrownBound(count));
+    if (count == 1) PostYearEndRecords(0, headerRow);
+    PostYearEndRecords(count, row);
+    PostYearlyData(count, data.CurrentYear, data.YearsStartingBalance, data.YearsAdditions,
+                   data.YearsExpenses, data.YearsNetPayout, data.YearsEndingBalance);
+    PostGraphLabelText(count, std::to_string(data.CurrentYear));
+}
+
+void Account::ResetResultRecords() {
+    ReDimGraphLabelText(0);
+    ReDimYearlyData(0);
+    ReDimYearEndRecords(0);
+    YearEndRecordCount = 0;
+    ReDimTransactionRecords(0);
+    TransactionRecordCount = 0;
+}
+
+void Account::TrimResultRecords() {
+    ReDimGraphLabelText(YearEndRecordCount);
+    ReDimYearlyData(YearEndRecordCount);
+    ReDimYearEndRecords(YearEndRecordCount);
+    ReDimTransactionRecords(TransactionRecordCount);
+}
+
+namespace {
+
+template <class R, class A, class F>
+R* MemberOf(A& account, F pick) {
+    switch (account.Kind()) {
+        case AccountKind::Asset:
+            return pick(*account.template As<ASSET>());
+        case AccountKind::Ira:
+            return pick(*account.template As<IRA>());
+        case AccountKind::Annuity:
+            return pick(*account.template As<ANNUITY>());
+        case AccountKind::Insurance:
+            return pick(*account.template As<INSURANCE>());
+        case AccountKind::Pension:
+            return pick(*account.template As<PENSION>());
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+#define KEL_MEMBER_ACCESSOR(Func, Type, Member, ...)          \
+    Type* Func(Account& account) {                            \
+        return MemberOf<Type>(account, [](auto& a) -> Type* { \
+            using A = std::remove_reference_t<decltype(a)>;   \
+            if constexpr (__VA_ARGS__)                        \
+                return &a.Member;                             \
+            else                                              \
+                return nullptr;                               \
+        });                                                   \
+    }                                                         \
+    const Type* Func(const Account& account) { return Func(const_cast<Account&>(account)); }
+
+KEL_MEMBER_ACCESSOR(SpecificROIOf, Single, SpecificROIForThisAccount, !std::is_same_v<A, PENSION>)
+KEL_MEMBER_ACCESSOR(SpecificSDOf, Single, SpecificSDForThisAccountROI, !std::is_same_v<A, PENSION>)
+KEL_MEMBER_ACCESSOR(StartingValueOf, Currency, StartingValue,
+                    std::is_same_v<A, ASSET> || std::is_same_v<A, IRA> || std::is_same_v<A, ANNUITY>)
+KEL_MEMBER_ACCESSOR(ShortfallPayoutRankOf, Integer, ShortfallPayoutRank,
+                    std::is_same_v<A, ASSET> || std::is_same_v<A, IRA> || std::is_same_v<A, ANNUITY>)
+KEL_MEMBER_ACCESSOR(InitialOwnerOf, std::string, InitialOwner,
+                    std::is_same_v<A, ASSET> || std::is_same_v<A, ANNUITY>)
+KEL_MEMBER_ACCESSOR(InitialJointOwnerOf, std::string, InitialJointOwner,
+                    std::is_same_v<A, ASSET> || std::is_same_v<A, ANNUITY>)
+#undef KEL_MEMBER_ACCESSOR
+
+}  // namespace kel

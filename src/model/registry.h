@@ -1,0 +1,73 @@
+// Plan-wide look-ups and checks over the plan's collections: finding objects by title, resolving
+// the owner behind each account, the checks run before a calculation, and a few plan totals.
+#pragma once
+
+#include <string>
+
+#include "core/currency.h"
+#include "core/host.h"
+#include "core/numbers.h"
+#include "model/plan.h"
+
+namespace kel {
+
+// Titles that name the results objects rather than plan objects.
+inline const std::string kEstatePlanningResultsTitle = "Estate Planning Results";
+inline const std::string kCombinedYearlyResultsTitle = "Combined Yearly Results";
+inline const std::string kMonteCarloSimulationTitle = "Monte Carlo Simulation";
+
+// What FindObjectByTitle found: at most one pointer is set.
+struct FoundObject {
+    PERSON* Person = nullptr;
+    Account* Acct = nullptr;
+    PLANRESULTS* PlanResults = nullptr;
+    MonteCarlo* MonteCarloResults = nullptr;
+
+    bool Found() const { return Person || Acct || PlanResults || MonteCarloResults; }
+    explicit operator bool() const { return Found(); }
+    bool IsPerson() const { return Person != nullptr; }
+    bool IsAccount() const { return Acct != nullptr; }
+    // The type word of what was found; empty when nothing was.
+    std::string ObjectType() const;
+};
+
+// The two results titles give the plan's PLANRESULTS (and record the title in
+// Plan::PlanResultsTitle), "Monte Carlo Simulation" the simulation results; those titles never find
+// a person or account, and give nothing while the results object does not exist. Otherwise the
+// first person or account, in the search order Persons, Annuities, Assets, Insurances, IRAs,
+// Pensions, whose Title equals the text exactly. The parameters are never found by title.
+FoundObject FindObjectByTitle(Plan& plan, const std::string& title);
+
+// Persons whose IsASpouse is true.
+Integer CountPrincipals(const Plan& plan);
+
+// Follows the account's chain of ownership to the person (or irrevocable trust) behind it and
+// records the result in the account's owner working state. Problems are recorded in OwnerNotFound
+// and OwnerNotFoundErrmsg, never shown. A chain that comes back to an account already visited ends
+// with OwnerNotFound set and a message naming the loop.
+void ResolveAccountOwner(Plan& plan, Account& account);
+// Annuities, Assets, Insurances and IRAs, in that order; pensions are not resolved.
+void ResolveAllAccountOwners(Plan& plan);
+
+// The pre-calculation checks. Each shows its message through the host and returns false at the
+// first problem.
+bool CheckUniqueTitles(const Plan& plan, Host& host);
+bool CheckMissingReferences(const Plan& plan, Host& host);
+bool CheckJointOwners(Plan& plan, Host& host);
+
+// Starting values of all assets and IRAs.
+Currency TotalInvestmentStartingValue(const Plan& plan);
+
+// Empties the whole plan: the payout sequence, every collection (instructions first), the
+// parameters and the plan results. The simulation results are kept.
+void ClearPlan(Plan& plan);
+
+// How long `runs` calculations take at lastCalculationSeconds each: "1 hour 23 minutes",
+// "33 minutes", "40 seconds", "1 second"; "" when the last duration is 0, "?" when runs is not a
+// number or the total does not fit.
+std::string FormatRunTimeEstimate(double runs, double lastCalculationSeconds);
+
+// Lower case as the title comparisons of the checks use it (ASCII and Latin-1 letters).
+std::string LowerCaseTitle(const std::string& text);
+
+}  // namespace kel
