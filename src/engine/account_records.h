@@ -1,0 +1,49 @@
+// The year-end rows every account calculator posts, and the error handling of calculator steps.
+#pragma once
+
+#include <exception>
+#include <initializer_list>
+#include <string>
+
+#include "core/currency.h"
+#include "core/host.h"
+#include "core/numbers.h"
+#include "model/accounts.h"
+
+namespace kel {
+
+class CalcContext;
+
+// Header rows of the year-end records.
+inline const std::string kAccountYearEndHeader =
+    "Year\tStart Balance\tEarnings\tReceipts\tTax Payments\tTransfers Out\tRetiree Payout\tEnd Balance";
+inline const std::string kPensionYearEndHeader = "Year\tIncome\tTax Payment\tRetiree Payout";
+
+// The year as plain digits followed by each amount in the money format, tab-separated.
+std::string YearEndRow(Integer year, std::initializer_list<Currency> amounts);
+
+// Posts the account's year with the common columns: start balance, earnings, receipts, tax
+// payments, transfers out, retiree payout and end balance; the yearly data holds additions
+// (earnings and receipts) and expenses (taxes, transfers and payout).
+void PostAccountYearEnd(Account& account, Integer year);
+
+// How often a calculator step that fails is tried in all before the calculation is stopped.
+inline constexpr int kObjectErrorAttempts = 3;
+
+// Runs one calculator step. A failure shows "Object error: " with its description and the step is
+// tried again; after the last attempt the calculation is cancelled. False when the step never
+// succeeded.
+bool ShowObjectError(CalcContext& ctx, const std::exception& e, int attempt);
+template <class F>
+bool RunCalculatorStep(CalcContext& ctx, F&& step) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            step();
+            return true;
+        } catch (const std::exception& e) {
+            if (!ShowObjectError(ctx, e, attempt)) return false;
+        }
+    }
+}
+
+}  // namespace kel

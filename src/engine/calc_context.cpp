@@ -1,0 +1,38 @@
+#include "engine/calc_context.h"
+
+#include "engine/plan_results.h"
+
+namespace kel {
+
+CalcSession CalcSession::StartingOn(const Clock& clock, bool taxAct2001RescindedAtSunsetYear,
+                                    bool taxAct2003RescindedAtSunsetYear) {
+    CalcSession session;
+    session.TaxSwitches = TaxActStateForYear(clock.Today().Year(), taxAct2001RescindedAtSunsetYear,
+                                             taxAct2003RescindedAtSunsetYear);
+    return session;
+}
+
+CalcContext::CalcContext(Plan& plan_, CalcSession& session_, Host& host_, const Clock& clock_,
+                         TrialHooks* trial_)
+    : plan(plan_),
+      session(session_),
+      host(host_),
+      clock(clock_),
+      trial(trial_),
+      MonteCarloTrialMode(trial_ != nullptr),
+      TaxSwitches(session_.TaxSwitches),
+      Monitor(std::make_unique<TaxDeferredMonitor>()) {}
+
+CalcContext::~CalcContext() = default;
+
+PLANRESULTS& CalcContext::Results() {
+    if (!plan.PlanResults) plan.PlanResults = std::make_shared<PLANRESULTS>();
+    return *plan.PlanResults;
+}
+
+Single CalcContext::DrawNormalRate(Single mean, Single standardDeviation) {
+    if (!MonteCarloTrialMode || trial == nullptr) return mean;
+    return static_cast<Single>(trial->DrawNormalRate(mean, standardDeviation));
+}
+
+}  // namespace kel

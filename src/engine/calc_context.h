@@ -1,0 +1,132 @@
+// The state of one calculation, and what carries over from one calculation to the next.
+//
+// Every engine routine receives the CalcContext of its run; nothing the engine changes lives
+// outside the context, the plan it calculates and the session the caller keeps. Monte Carlo trials
+// can therefore run side by side, each on its own plan copy with its own context and session.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/clock.h"
+#include "core/currency.h"
+#include "core/host.h"
+#include "core/numbers.h"
+#include "engine/tax_deferred_monitor.h"
+#include "model/plan.h"
+#include "rules/tax_tables.h"
+
+namespace kel {
+
+class PLANRESULTS;
+class ShortfallList;
+
+// What one calculation leaves for the next one and for the Monte Carlo page. The caller keeps it
+// for as long as the plan is open.
+struct CalcSession {
+    // The spouses' holdings at the end of the second-to-last plan year of the last plain
+    // calculation: the simulation's target value. A Monte Carlo trial leaves it alone.
+    Currency DeterministicEndingEstate;
+    // Duration of the last plain calculation, measured by the runner.
+    Single LastCalculationSeconds = 0;
+    // The tax-law switches as the last phase of the previous calculation left them; before the
+    // first calculation, those of the current calendar year.
+    TaxActState TaxSwitches;
+
+    // A session as the plan window starts one: the switches set for today's year.
+    static CalcSession StartingOn(const Clock& clock, bool taxAct2001RescindedAtSunsetYear = false,
+                                  bool taxAct2003RescindedAtSunsetYear = false);
+};
+
+// What a Monte Carlo trial needs from the simulation that runs it.
+class TrialHooks {
+public:
+    virtual ~TrialHooks() = default;
+    // A rate drawn from the normal distribution with this mean and standard deviation.
+    virtual double DrawNormalRate(double mean, double standardDeviation) = 0;
+    // The trial's ending estate.
+    virtual void LogMonteCarloIteration(Currency result) = 0;
+    // "Show histogram after each trial": refresh the results window after the trial.
+    virtual void SetupMonteCarloResultsWindow() {}
+};
+
+// Values that live only inside one run of the driver.
+struct RunState {
+    Integer Year = 0;
+    Integer StartYear = 0;
+    Currency CollectedPayout;
+    Currency RequiredPayout;
+    Currency BuyingPower;
+    Single CumulativeExpenseReduction = 0;
+    Integer PlanYears = 0;
+    Integer GiftExclusionBaseYear = 0;
+    bool SurplusWarningGiven = false;
+    bool SurplusDestinationFound = false;
+    Account* SurplusDestination = nullptr;
+    bool ShortfallWarningGiven = false;
+};
+
+// One context serves one run of CalculatePlan.
+class CalcContext {
+public:
+    // `trial` is given for a Monte Carlo trial (MonteCarloTrialMode is then true), which draws its
+    // rates through it and hands it its ending estate.
+    CalcContext(Plan& plan, CalcSession& session, Host& host, const Clock& clock,
+                TrialHooks* trial = nullptr);
+    ~CalcContext();
+    CalcContext(const CalcContext&) = delete;
+    CalcContext& operator=(const CalcContext&) = delete;
+
+    Plan& plan;
+    CalcSession& session;
+    Host& host;
+    const Clock& clock;
+    TrialHooks* trial;
+
+    // The plan's parameters; the driver does nothing for a plan without them.
+    Parameters& Params() { return *plan.Params(); }
+    const Parameters& Params() const { return *plan.Params(); }
+    PLANRESULTS& Results();
+
+    // A rate drawn for a Monte Carlo trial; the mean itself outside a trial.
+    Single DrawNormalRate(Single mean, Single standardDeviation);
+
+    // Engine-wide state of the run.
+    bool CalculationCancelled = false;
+    bool CalculationIsComplete = false;
+    bool MonteCarloTrialMode = false;
+    Single YearsCOLA = 0;
+    Single CombinedTaxRate = 0;
+    Single DefaultROI = 0;
+    Single PlanCapitalGainRate = 0;
+    // The plan-wide mid-term capital gain rate: nothing sets it, so mid-term gains pay no federal tax.
+    Single MidTermCapitalGainRate = 0;
+    bool CreditEarningsThisYear = true;
+    std::string SeniorSpouseTitle;
+    Integer PlanEndYear = 0;
+    Currency GrossedUpPayout;
+    Currency AnnualGiftExclusion;
+    // The tax-law switches, set for the phase's year before every phase.
+    TaxActState TaxSwitches;
+
+    // Estate totals of the run.
+    Currency TotalEstateTaxPaid;
+    Currency TotalNetInheritance;
+    Currency IrrevocableTrustGain;
+    Currency TotalInsuranceToHeirs;
+    Currency InsuranceBenefitsToTrusts;
+    Currency PieChartTaxAmount;
+    Currency PieChartAfterTaxAmount;
+    Currency PieChartGiftAmount;
+    Currency PieChartInsurancePayout;
+
+    std::unique_ptr<TaxDeferredMonitor> Monitor;
+
+    RunState run;
+
+    // Called at the end of every plan year, after the year-end estate steps (tracing and tests).
+    std::function<void(const CalcContext&)> OnYearEnd;
+};
+
+}  // namespace kel

@@ -1,0 +1,18 @@
+// Checks the engine runs while it calculates. They warn and never stop a run by themselves.
+#pragma once
+
+#include "core/numbers.h"
+
+namespace kel {
+
+class ASSET;
+class IRA;
+class CalcContext;
+
+// The number of persons who are sources of payout funds and not dead; warns about the principals
+// and sources of the plan.
+Integer CheckPersons(CalcContext& ctx);
+void CheckAssetSpecification(CalcContext& ctx, Integer year, ASSET& asset);
+void CheckIRAOptions(CalcContext& ctx, Integer year, IRA& ira);
+
+}  // namespace kel

@@ -1,0 +1,572 @@
+#include "engine/transfers.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "core/formats.h"
+#include "engine/account_taxes.h"
+#include "engine/calc_context.h"
+#include "engine/driver.h"
+#include "engine/estate_settlement.h"
+#include "engine/phase_codes.h"
+#include "engine/plan_checks.h"
+#include "engine/plan_results.h"
+#include "model/accounts.h"
+#include "model/registry.h"
+#include "rules/tax_tables.h"
+
+namespace kel {
+
+namespace {
+
+const std::string kQuote = "\"";
+const std::string kCrLf = "\r\n";
+const std::string kTransfersNotPaid = " Transfers were not paid. Plan results are in error.";
+
+int AgeIn(const PERSON& person, int year) { return year - person.BirthDate.Year(); }
+
+void Warn(CalcContext& ctx, const std::string& text, Account& account) {
+    LogJournalWarning(ctx, text, account, &ctx.CalculationCancelled);
+}
+
+// Money that stays in the household (paid back in out of the payout, or moved between its own
+// accounts) would otherwise count twice in the combined results: once leaving one account and once
+// arriving in another. The correction keeps start + additions - expenses = end.
+void PostWithinHousehold(CalcContext& ctx, Integer year, Currency amount, const Account& account,
+                         bool takenFromPayout) {
+    ctx.Results().PostResultRecord(year, Currency(), -amount, -amount, takenFromPayout ? -amount : Currency(),
+                                   Currency(), &account);
+}
+
+bool IsIrrevocableTrust(const Account& account) {
+    const ASSET* asset = account.As<ASSET>();
+    return asset != nullptr && asset->IrrevocableTrust;
+}
+
+bool IsDeferredAsset(const Account& account) {
+    const ASSET* asset = account.As<ASSET>();
+    return asset != nullptr && asset->TaxNormalDeferred;
+}
+
+// A gift into a policy held by an irrevocable trust also pays its premiums.
+bool IsTrustInsurance(const Account& account) {
+    return account.Kind() == AccountKind::Insurance && account.OwnerIsIrrevocableTrust;
+}
+
+// Records a gift (or the part of it that paid premiums) in the giver's yearly table. Those tables
+// are sized when the calculation starts; a recipient they do not cover is passed over, like any
+// failing step of a pass over the persons.
+void AddYearlyGift(PERSON& giver, Integer recipientIndex, Currency amount, bool premiums) {
+    try {
+        if (premiums) {
+            giver.AddToCumulativeYearlyPremiums(recipientIndex, amount);
+        } else {
+            giver.AddToCumulativeYearlyBequeaths(recipientIndex, amount);
+        }
+    } catch (const std::out_of_range&) {
+    }
+}
+
+// A household gift of a cost paid into an account of somebody else: each living spouse gives an
+// equal share to the account's recipient index.
+void RecordCostGift(CalcContext& ctx, Integer year, Account& account, Currency paid) {
+    const Integer living = CountLivingSpouses(ctx, year);
+    if (living <= 0) return;
+    const Currency share = paid / static_cast<double>(living);
+    for (PERSON& person : ctx.plan.Persons) {
+        if (!person.IsASpouse || person.Dead || AgeIn(person, year) >= person.LifeExpectancy) continue;
+        AddYearlyGift(person, account.RecipientIndex, share, false);
+        Currency net = share;
+        if (ctx.TaxSwitches.TaxAct2001NotInForce) {
+            ctx.Results().LogEstateEntry(
+                year, share,
+                "Paid to " + account.Title + " from " + person.Title + ", gift tax result pending");
+        } else {
+            const Currency giftTax = ChargeLifetimeGift(person, year, share);
+            net = share - giftTax;
+            if (giftTax.IsZero()) {
+                ctx.Results().LogEstateEntry(
+                    year, net,
+                    "Paid to " + account.Title + " from " + person.Title + ", gift tax not required");
+            } else {
+                account.LogJournalEntry(year, giftTax, "Tax due for contributions from " + person.Title);
+                account.LogJournalEntry(year, net, "Net contribution from " + person.Title);
+                ctx.Results().LogEstateEntry(
+                    year, net,
+                    "Net paid to " + account.Title + " from " + person.Title + ", gift tax shown below");
+                ctx.Results().LogEstateEntry(year, giftTax, "Gift tax paid");
+            }
+        }
+        if (IsTrustInsurance(account)) {
+            person.CumulativeInsuranceBequeaths += net;
+            AddYearlyGift(person, account.RecipientIndex, net, true);
+        }
+    }
+}
+
+// One giver's share of a transfer that is a gift.
+struct Giver {
+    PERSON* person = nullptr;
+    Currency part;
+    Currency giftTax;
+};
+
+}  // namespace
+
+bool InstructionIsActive(Integer start, Integer period, Integer year) {
+    return (start == 0 || start <= year) && (period == 0 || year < start + period);
+}
+
+Currency ChargeLifetimeGift(PERSON& giver, Integer year, Currency gift) {
+    giver.AddToCumulative2001TaxActGifts(gift);
+    if (giver.TotalCumulative2001TaxActGifts <= TaxAct2001LifetimeGiftExclusion) return Currency();
+    const Currency giftTax =
+        GiftTaxAtTopRate(year, giver.TotalCumulative2001TaxActGifts - TaxAct2001LifetimeGiftExclusion);
+    giver.TotalCumulative2001TaxActGifts = TaxAct2001LifetimeGiftExclusion;
+    return giftTax;
+}
+
+Currency AddDeposits(CalcContext& ctx, Integer /*code*/, Integer year, Account& account) {
+    Currency result;
+    ASSET* asset = account.As<ASSET>();
+    for (DEPOSIT& deposit : account.Deposits) {
+        if (deposit.DepositPeriodYears == 0 && !deposit.DepositPeriodError) {
+            Warn(ctx,
+                 "For the deposit of " + FormatMoney(deposit.DepositAmount) + " into " + account.Title +
+                     ", " +
+                     "Deposit Period Years were omitted. Deposits are being made continuously into the "
+                     "account.",
+                 account);
+            if (ctx.CalculationCancelled) return Currency();
+            deposit.DepositPeriodError = true;
+        }
+        if (!InstructionIsActive(deposit.DepositStartYear, deposit.DepositPeriodYears, year)) continue;
+        result += deposit.DepositAmount;
+        account.LogJournalEntry(year, deposit.DepositAmount, "Deposit received.");
+        if (asset != nullptr && asset->TaxNormalLongTerm) asset->AdjustedCostBasis += deposit.DepositAmount;
+    }
+    return result;
+}
+
+Currency PayInCosts(CalcContext& ctx, Integer code, Integer year, Account& account,
+                    std::optional<Currency> amount) {
+    const bool costPhase = code == phase::COVERMANDATEDPAYMENTS || code == phase::PAYMANDATEDPAYMENTS;
+    if (costPhase && account.Payins.Empty()) return Currency();
+    if (account.OwnerDied) return Currency();
+    if (CountLivingSpouses(ctx, year) <= 0) return Currency();
+    if (CheckPersons(ctx) <= 0) return Currency();
+    if (account.CurrentBeneficialOwner.empty()) account.CurrentBeneficialOwner = account.Owner;
+
+    // A receiver that cannot take costs is reported once and then refused silently.
+    auto refuse = [&](const std::string& text) {
+        if (!account.PayinError) {
+            account.PayinError = true;
+            Warn(ctx, text, account);
+        }
+        return Currency();
+    };
+    if (account.Kind() == AccountKind::Pension) {
+        return refuse("Pension " + account.Title +
+                      " can not be receive cost payments. Plan results are in error.");
+    }
+    if (account.OwnerNotFound) {
+        return refuse(account.OwnerNotFoundErrmsg + " No payment was made. Your plan results are in error.");
+    }
+    if (code == phase::PAYSURPLUSTOACCOUNT && !account.OwnerIsASpouse && !account.PayinError) {
+        account.PayinError = true;
+        Warn(ctx,
+             "You mistakenly specified surplus IRA payout amounts to be paid to the account " +
+                 account.Title +
+                 ", which is not part of your estate. Gift tax consequences can not be calculated correctly. "
+                 "Please "
+                 "change your specification to another account." +
+                 " Your plan results are in error.",
+             account);
+    }
+
+    auto isDue = [&](const PAYIN& payin) {
+        return InstructionIsActive(payin.PayinStartYear, payin.PayinPeriodYears, year) &&
+               payin.PayinAmount > Currency();
+    };
+
+    Currency result;
+    switch (code) {
+        case phase::COVERMANDATEDPAYMENTS:
+            for (const PAYIN& payin : account.Payins) {
+                if (isDue(payin)) result += payin.PayinAmount;
+            }
+            return result;
+        case phase::PAYMANDATEDPAYMENTS: {
+            Currency available = amount.value_or(Currency());
+            for (const PAYIN& payin : account.Payins) {
+                if (!isDue(payin)) continue;
+                const Currency pay = payin.PayinAmount > available ? available : payin.PayinAmount;
+                available -= pay;
+                result += pay;
+                if (pay > Currency())
+                    account.LogJournalEntry(year, pay, "Addition to account specified by cost instruction");
+            }
+            account.YearsReceipts += result;
+            if (account.OwnerIsASpouse) {
+                PostWithinHousehold(ctx, year, result, account, true);
+            } else if (result > Currency()) {
+                RecordCostGift(ctx, year, account, result);
+            }
+            return result;
+        }
+        case phase::PAYSURPLUSTOACCOUNT:
+            result = amount.value_or(Currency());
+            account.YearsReceipts += result;
+            account.LogJournalEntry(year, result, "Addition to account as per surplus payout instruction.");
+            if (account.OwnerIsASpouse) PostWithinHousehold(ctx, year, result, account, true);
+            return result;
+        default:
+            return Currency();
+    }
+}
+
+void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& account) {
+    if (account.OwnerDied) return;
+    bool anyActive = false;
+    for (const TRANSFER& t : account.Transfers) {
+        if (InstructionIsActive(t.TransferStartYear, t.TransferPeriodLimitYears, year)) anyActive = true;
+    }
+    if (!anyActive) return;
+    if (const ASSET* asset = account.As<ASSET>(); asset != nullptr && asset->TotalBalanceIsSpentYearly)
+        return;
+    if (const ANNUITY* annuity = account.As<ANNUITY>(); annuity != nullptr &&
+                                                        annuity->AnnuityCommencementYear != 0 &&
+                                                        annuity->AnnuityCommencementYear <= year) {
+        return;
+    }
+    if (CountLivingSpouses(ctx, year) == 0) return;
+    if (account.CurrentBeneficialOwner.empty()) account.CurrentBeneficialOwner = account.Owner;
+
+    // The giving side: an irrevocable trust gives in its own name; any other account on behalf of
+    // its resolved owner (and joint owner).
+    const bool trustGives = IsIrrevocableTrust(account);
+    PERSON* owner = nullptr;
+    PERSON* jointOwner = nullptr;
+    std::string givingOwnerTitle = account.Title;
+    if (!trustGives) {
+        if (!account.OwnerNotFound) {
+            const FoundObject found = FindObjectByTitle(ctx.plan, account.OwnerTitle);
+            if (!found.IsPerson() && !found.IsAccount()) {
+                account.OwnerNotFoundErrmsg =
+                    "Unable to find owner " + account.OwnerTitle + " of " + account.Title + ".";
+                account.OwnerNotFound = true;
+            } else {
+                owner = found.Person;
+            }
+        }
+        if (account.OwnerNotFound) {
+            Warn(ctx, account.OwnerNotFoundErrmsg + kTransfersNotPaid, account);
+            return;
+        }
+        givingOwnerTitle = account.OwnerTitle;
+        const std::string jointTitle =
+            account.JointOwnerExists ? account.JointOwnerTitle : account.JointOwner;
+        if (!jointTitle.empty()) {
+            const FoundObject joint = FindObjectByTitle(ctx.plan, jointTitle);
+            if (!joint.IsPerson() && !joint.IsAccount()) {
+                Warn(ctx,
+                     "Unable to find joint owner " + jointTitle + " of " + account.Title + "." +
+                         kTransfersNotPaid,
+                     account);
+                return;
+            }
+            if (joint.IsAccount() && joint.Acct->OwnerNotFound) {
+                Warn(ctx, joint.Acct->OwnerNotFoundErrmsg + kTransfersNotPaid, account);
+                return;
+            }
+            jointOwner = joint.Person;
+        }
+    }
+    const bool giverIsSpouse = owner != nullptr && owner->IsASpouse;
+
+    const Currency balance = CurrentBalance(account);
+    Currency transferred;
+    int position = 0;
+    for (const TRANSFER& transfer : account.Transfers) {
+        ++position;
+        const std::string& destTitle = transfer.DestinationTitle;
+        const FoundObject dest = FindObjectByTitle(ctx.plan, destTitle);
+        if (!dest.IsPerson() && !dest.IsAccount()) {
+            Warn(ctx,
+                 "Unable to find destination " + destTitle + " for transfer from " + account.Title + "." +
+                     kTransfersNotPaid,
+                 account);
+            return;
+        }
+        if (dest.IsPerson() && dest.Person->IsASpouse) {
+            // Refused: its amount is 0, which ends the account's transfers in this phase.
+            if (!account.TransferError) {
+                account.TransferError = true;
+                Warn(ctx,
+                     "You have mistakenly specified a spouse, " + dest.Person->Title +
+                         ", to directly receive a transfer from " + kQuote + account.Title + kQuote +
+                         ". Instead, in order to correctly maintain the assets of this estate, please "
+                         "specify an "
+                         "account owned by this spouse to be the receiver. No transfer was done..",
+                     account);
+            }
+            return;
+        }
+        if (dest.IsAccount() && dest.Acct->Kind() == AccountKind::Pension) {
+            Warn(ctx,
+                 "Pension " + dest.Acct->Title +
+                     " can not be transfer destination. Transfers were not paid. Plan results are in error.",
+                 account);
+            return;
+        }
+        if (dest.IsAccount() && dest.Acct->OwnerNotFound) {
+            Warn(ctx, dest.Acct->OwnerNotFoundErrmsg + kTransfersNotPaid, account);
+            return;
+        }
+
+        // The amount; an instruction in error transfers nothing, which ends this phase's transfers.
+        const bool hasPercent = transfer.TransferPercent > 0;
+        const bool hasAmount = transfer.TransferAmount > Currency();
+        std::string error;
+        if (transfer.TransferIncomeOnly && (hasPercent || hasAmount)) {
+            error =
+                "You have mistakenly specified a transfer of income and a transfer of a percentage or an "
+                "amount "
+                "from " +
+                account.Title + ". No transfer was done.";
+        } else if (transfer.TransferIncomeOnly && position != 1) {
+            error = "You have mistakenly specified two conflicting transfers of income from " +
+                    account.Title + ". The second transfer was not done.";
+        } else if (hasPercent && hasAmount) {
+            error =
+                "You have mistakenly specified a single transfer of both a percentage and an amount from " +
+                account.Title + ". No transfer was done.";
+        } else if (!transfer.TransferIncomeOnly && !hasPercent && !hasAmount) {
+            error =
+                "You have mistakenly specified a transfer without either a percentage or an amount from " +
+                account.Title + ". No transfer was done.";
+        }
+        Currency amount;
+        if (!error.empty()) {
+            if (!account.TransferError) {
+                account.TransferError = true;
+                Warn(ctx, error, account);
+            }
+        } else if (transfer.TransferIncomeOnly) {
+            const Single keep = 1.0f - AccountTaxRate(ctx, account, true);
+            amount = account.YearsIncome * static_cast<double>(keep);
+        } else if (hasPercent) {
+            amount = (balance - transferred) * static_cast<double>(transfer.TransferPercent);
+        } else {
+            amount = transfer.TransferAmount;
+        }
+        bool last = false;
+        if (amount > balance - transferred) {
+            amount = balance - transferred;
+            last = true;
+        }
+        // Nothing (or less than nothing: a loss of income, an overdrawn account) to transfer.
+        if (amount <= Currency() || ctx.CalculationCancelled) return;
+        // Counted before the phase test: an instruction of the other phase, or one not active this
+        // year, still takes its part of the balance.
+        transferred += amount;
+
+        const bool thisPhase = dest.IsPerson() ? code == phase::PAYMONEYTRANSFERSTOPERSONS
+                                               : code == phase::PAYMONEYTRANSFERSTOACCOUNTS;
+        if (!thisPhase ||
+            !InstructionIsActive(transfer.TransferStartYear, transfer.TransferPeriodLimitYears, year)) {
+            if (last) return;
+            continue;
+        }
+
+        // Tax. Rollovers between the owner's own retirement accounts are untaxed; a conversion into a
+        // Roth account is taxed, possibly to another account.
+        Account* destAccount = dest.Acct;
+        Currency tax;
+        const bool sameOwner = destAccount != nullptr && !givingOwnerTitle.empty() &&
+                               destAccount->OwnerTitle == givingOwnerTitle;
+        const IRA* sourceIra = account.As<IRA>();
+        const IRA* destIra = destAccount != nullptr ? destAccount->As<IRA>() : nullptr;
+        if (sameOwner &&
+            (destIra != nullptr || (IsDeferredAsset(account) && IsDeferredAsset(*destAccount)))) {
+            bool invalid = false;
+            bool rothToTraditional = false;
+            if (destIra != nullptr && destIra->RothIRA) {
+                if (sourceIra != nullptr && !sourceIra->RothIRA) {
+                    const Currency conversionTax = TaxOnWithdrawal(ctx, code, amount, year, account, true);
+                    if (destIra->RothIRATaxFromSelectedAccountOption ||
+                        destIra->RothIRATaxFromOtherSourceOption) {
+                        if (destIra->RothIRATaxFromSelectedAccountOption) {
+                            const std::string& sourceTitle = destIra->RothIRATaxSourceTitle;
+                            const FoundObject payer = FindObjectByTitle(ctx.plan, sourceTitle);
+                            if (!payer.IsAccount()) {
+                                Warn(ctx,
+                                     "Can't find " + sourceTitle + ", tax not deducted. Forecast in error.",
+                                     account);
+                            } else if (CurrentBalance(*payer.Acct) < conversionTax) {
+                                Warn(ctx,
+                                     "Not enough money in " + sourceTitle +
+                                         ", tax not deducted. Forecast in error.",
+                                     account);
+                            } else {
+                                payer.Acct->YearsTaxPayments += conversionTax;
+                                payer.Acct->LogJournalEntry(
+                                    year, conversionTax,
+                                    "Tax payment for a conversion rollover into a Roth account");
+                            }
+                            if (ctx.CalculationCancelled) return;
+                        }
+                    } else {
+                        tax = conversionTax;
+                    }
+                } else if (sourceIra == nullptr && !IsDeferredAsset(account)) {
+                    invalid = true;
+                }
+            } else if (destIra != nullptr) {
+                if (sourceIra != nullptr && sourceIra->RothIRA) {
+                    invalid = true;
+                    rothToTraditional = true;
+                } else if (sourceIra == nullptr && !IsDeferredAsset(account)) {
+                    invalid = true;
+                }
+            }
+            if (invalid) {
+                Warn(ctx,
+                     "Your specified transfer from " + account.Title + " to " + destAccount->Title + " in " +
+                         std::to_string(year) + " is not a valid IRA or 401(k) rollover." + kCrLf +
+                         (rothToTraditional
+                              ? "You can not rollover a Roth account to a non-Roth account" + kCrLf
+                              : std::string()) +
+                         "The transfer was not paid. Plan results are in error.",
+                     account);
+                return;
+            }
+        } else {
+            const ASSET* sourceAsset = account.As<ASSET>();
+            if (sourceIra != nullptr || (sourceAsset != nullptr && (sourceAsset->TaxNormalDeferred ||
+                                                                    sourceAsset->TaxNormalLongTerm))) {
+                tax = TaxOnWithdrawal(ctx, code, amount, year, account);
+            }
+        }
+        Currency net = amount - tax;
+
+        const bool destOwnerIsSpouse =
+            destAccount != nullptr ? destAccount->OwnerIsASpouse : dest.Person->IsASpouse;
+        const bool spousal = transfer.Spousal || (giverIsSpouse && destOwnerIsSpouse);
+
+        if (tax > Currency()) {
+            account.LogJournalEntry(year, amount, "Withdrawn for transfer to " + destTitle);
+            account.LogJournalEntry(year, tax, "Tax payment due for withdrawal");
+            account.LogJournalEntry(year, net, "Net transfer to " + destTitle);
+        } else if (spousal) {
+            account.LogJournalEntry(year, amount,
+                                    "Withdrawn and transferred to " + destTitle + ", not taxed");
+        } else if (ctx.TaxSwitches.TaxAct2001NotInForce) {
+            account.LogJournalEntry(year, amount, "Withdrawn and transferred to " + destTitle);
+        } else {
+            account.LogJournalEntry(year, amount, "Withdrawn for transfer to " + destTitle);
+        }
+
+        // A transfer out of a person's account to anybody but a spouse is that person's gift; a person
+        // joint owner gives half of it.
+        if (!spousal && owner != nullptr) {
+            const Integer recipient =
+                destAccount != nullptr ? destAccount->RecipientIndex : dest.Person->RecipientIndex;
+            Giver givers[2];
+            int count = 0;
+            if (jointOwner != nullptr) {
+                const Currency half = net / 2.0;
+                givers[count++] = Giver{jointOwner, half, {}};
+                givers[count++] = Giver{owner, net - half, {}};
+            } else {
+                givers[count++] = Giver{owner, net, {}};
+            }
+            const std::string giverText =
+                jointOwner != nullptr ? account.Title : "account of " + owner->Title;
+            const bool actPending = ctx.TaxSwitches.TaxAct2001NotInForce;
+            Currency totalGiftTax;
+            Currency totalNetGifts;
+            for (int i = 0; i < count; ++i) {
+                Giver& g = givers[i];
+                AddYearlyGift(*g.person, recipient, g.part, false);
+                if (!actPending) g.giftTax = ChargeLifetimeGift(*g.person, year, g.part);
+                totalGiftTax += g.giftTax;
+                totalNetGifts += g.part - g.giftTax;
+            }
+            if (actPending) {
+                ctx.Results().LogEstateEntry(year, net,
+                                             "Transferred to " + destTitle + " from " + giverText + ", " +
+                                                 "gift tax to be determined");
+            } else if (totalGiftTax.IsZero()) {
+                ctx.Results().LogEstateEntry(
+                    year, net,
+                    "Transferred to " + destTitle + " from " + giverText + ", gift tax not required");
+            } else {
+                if (jointOwner != nullptr && givers[0].giftTax > Currency()) {
+                    account.LogJournalEntry(year, givers[0].giftTax,
+                                            "Gift tax payment from " + jointOwner->Title);
+                }
+                account.LogJournalEntry(year, givers[count - 1].giftTax,
+                                        "Gift tax payment from " + owner->Title);
+                account.LogJournalEntry(year, totalNetGifts, "Net transfer to " + destTitle);
+                ctx.Results().LogEstateEntry(
+                    year, totalNetGifts,
+                    "Net transferred to " + destTitle + " from " + giverText + ", gift tax shown below");
+                ctx.Results().LogEstateEntry(year, totalGiftTax, "Gift tax paid");
+            }
+            if (destAccount != nullptr && IsTrustInsurance(*destAccount)) {
+                for (int i = 0; i < count; ++i) {
+                    const Currency netGift = givers[i].part - givers[i].giftTax;
+                    givers[i].person->CumulativeInsuranceBequeaths += netGift;
+                    AddYearlyGift(*givers[i].person, recipient, netGift, true);
+                }
+            }
+            net -= totalGiftTax;
+            tax += totalGiftTax;
+        }
+
+        account.YearsTransfers += net;
+        account.YearsTaxPayments += tax;
+        if (destAccount != nullptr && destAccount->Kind() != AccountKind::Insurance &&
+            destAccount->OwnerIsASpouse && !destAccount->OwnerIsIrrevocableTrust &&
+            !IsIrrevocableTrust(*destAccount)) {
+            PostWithinHousehold(ctx, year, net, account, false);
+        }
+
+        if (destAccount != nullptr && !ReceiveMoneyTransfer(ctx, net, destTitle, year, account)) {
+            Warn(ctx, "Unable to complete money transfer to " + destTitle + " from " + account.Title,
+                 account);
+            if (ctx.CalculationCancelled) return;
+        }
+        if (last || ctx.CalculationCancelled) return;
+    }
+}
+
+bool ReceiveMoneyTransfer(CalcContext& ctx, Currency amount, const std::string& destinationTitle,
+                          Integer year, Account& source, const std::string& journalSuffix) {
+    // Only an account can take money in; a person of that title counts as not found.
+    const FoundObject found = FindObjectByTitle(ctx.plan, destinationTitle);
+    std::string text;
+    if (found.IsAccount() && !found.Acct->OwnerDied) {
+        Account& destination = *found.Acct;
+        Currency collected;
+        Currency required;
+        RunAccountPhase(ctx, destination, phase::RECEIVEMONEYTRANSFERS, year, collected, required, amount);
+        destination.LogJournalEntry(year, amount,
+                                    "Received money transfer from " + source.Title + journalSuffix);
+        return true;
+    }
+    if (!found.IsAccount()) {
+        text =
+            "Unable to find " + destinationTitle + " account, can't do transfer from " + source.Title + ".";
+    } else {
+        text = "Owner of " + destinationTitle + " died, can't do transfer from " + source.Title + ".";
+    }
+    if (!source.TransferError) {
+        source.TransferError = true;
+        LogJournalWarning(ctx, text + " Your plan results are in error.", source, &ctx.CalculationCancelled);
+    }
+    return false;
+}
+
+}  // namespace kel

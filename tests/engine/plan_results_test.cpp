@@ -1,0 +1,115 @@
+// Combined yearly results and the estate journal.
+
+#include "engine/plan_results.h"
+
+#include <gtest/gtest.h>
+
+namespace kel::test {
+namespace {
+
+Currency M(double v) { return Currency::FromDouble(v); }
+
+TEST(PlanResults, AccountsPostingTheSameYearAddUp) {
+    PLANRESULTS r;
+    r.InitializeAllResults(2030);
+    r.PostResultRecord(2030, M(100), M(10), M(5), M(2), M(105));
+    r.PostResultRecord(2030, M(1000), M(50), M(20), M(0), M(1030));
+    // A second account that starts posting in the plan's second year.
+    r.PostResultRecord(2031, M(105), M(11), M(6), M(3), M(110));
+    r.PostResultRecord(2031, M(7), M(0), M(0), M(0), M(7));
+    EXPECT_EQ(r.LastYearIndex(), 2);
+    const auto& data = r.CombinedYearlyData();
+    ASSERT_EQ(data.size(), 3u);
+    EXPECT_EQ(data[1], (YearlyDataRecord{2030, M(1100), M(60), M(25), M(2), M(1135)}));
+    EXPECT_EQ(data[2], (YearlyDataRecord{2031, M(112), M(11), M(6), M(3), M(117)}));
+    EXPECT_EQ(r.YearLabels(), (std::vector<std::string>{"", "2030", "2031"}));
+
+    const auto& rows = r.AllResultRows(true);
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "Year\tStart Balance\tTotal Additions\tTotal Deletions\tRetiree Payout\tEnd Balance",
+                        "2030\t1,100\t60\t25\t2\t1,135", "2031\t112\t11\t6\t3\t117"}));
+    EXPECT_EQ(r.GridColumnCount(), 6);
+}
+
+TEST(PlanResults, YearsBeyondTwentyGrowTheArrays) {
+    PLANRESULTS r;
+    r.InitializeAllResults(2000);
+    for (int y = 2000; y < 2045; ++y)
+        r.PostResultRecord(static_cast<Integer>(y), M(y), M(1), M(0), M(0), M(y + 1));
+    EXPECT_EQ(r.LastYearIndex(), 45);
+    const auto& data = r.CombinedYearlyData();
+    ASSERT_EQ(data.size(), 46u);
+    EXPECT_EQ(data[1].YearsStartingBalance, M(2000));
+    EXPECT_EQ(data[45], (YearlyDataRecord{2044, M(2044), M(1), M(0), M(0), M(2045)}));
+}
+
+TEST(PlanResults, WithoutACompletedCalculationTheGridShowsNA) {
+    PLANRESULTS r;
+    r.InitializeAllResults(2030);
+    r.PostResultRecord(2030, M(1), M(1), M(1), M(1), M(1));
+    const std::vector<std::string> incomplete = r.AllResultRows(false);
+    ASSERT_EQ(incomplete.size(), 3u);
+    EXPECT_EQ(incomplete[1], "N/A\tN/A\tN/A\tN/A\tN/A\tN/A");
+    EXPECT_EQ(incomplete[2], "");
+    // Rebuilt once the calculation counts as complete, and again after a new calculation.
+    EXPECT_EQ(r.AllResultRows(true).size(), 2u);
+    r.InitializeAllResults(2030);
+    r.PostResultRecord(2030, M(5), M(0), M(0), M(0), M(5));
+    r.PostResultRecord(2031, M(5), M(0), M(0), M(0), M(5));
+    EXPECT_EQ(r.AllResultRows(true).size(), 3u);
+    EXPECT_EQ(r.AllResultRows(true)[1], "2030\t5\t0\t0\t0\t5");
+}
+
+TEST(PlanResults, EstateJournalRowsHeadingsAndNotes) {
+    PLANRESULTS r;
+    r.InitializeAllResults(2030);
+    r.LogEstateEntry(2031, M(1500.5), "Paid to Trust from Pat, gift tax not required");
+    r.LogEstateEntry(2032, M(-1), "Summary Of Estate Planning Result At The Death Of Pat");
+    r.LogEstateEntry(2032, M(250000), "Total estate tax paid by Pat");
+    r.LogEstateEntry(2032, M(-1), "");  // an empty heading leaves a separator only
+    r.LogEstateEntry(0, M(-1), "  ----IMPORTANT NOTE----");
+    r.LogEstateEntry(0, M(-2), "These calculations are for federal gift and estate taxes only");
+    const std::vector<std::string> expected = {
+        "Year\tAmount\tEvent",
+        "2031\t1,501\tPaid to Trust from Pat, gift tax not required",
+        " \t \t ",
+        "2032\t******\tSummary Of Estate Planning Result At The Death Of Pat",
+        "2032\t250,000\tTotal estate tax paid by Pat",
+        " \t \t ",
+        " \t \t ",
+        " \t******\t  ----IMPORTANT NOTE----",
+        " \t \tThese calculations are for federal gift and estate taxes only",
+    };
+    EXPECT_EQ(r.EstateEntryCount(), 8);
+    std::vector<std::string> rows = r.EstateRows();
+    ASSERT_EQ(rows.size(), 10u);  // the entries and one spare row
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 9), expected);
+    EXPECT_EQ(rows[9], "");
+}
+
+TEST(PlanResults, FirstHeadingHasNoSeparatorAndAnEmptyOneWritesNothing) {
+    PLANRESULTS r;
+    r.InitializeAllResults(2030);
+    r.LogEstateEntry(2030, M(-1), "");
+    r.LogEstateEntry(2030, M(-1), "Heading");
+    EXPECT_EQ(r.EstateEntryCount(), 3);
+    const std::vector<std::string> rows = r.EstateRows();
+    EXPECT_EQ(rows[0], "Year\tAmount\tEvent");
+    EXPECT_EQ(rows[1], "");
+    EXPECT_EQ(rows[2], " \t \t ");
+    EXPECT_EQ(rows[3], "2030\t******\tHeading");
+}
+
+TEST(PlanResults, EstateJournalGrowsPastTwentyEntries) {
+    PLANRESULTS r;
+    r.InitializeAllResults(2030);
+    for (int i = 1; i <= 45; ++i) r.LogEstateEntry(2030, M(i), "Entry " + std::to_string(i));
+    const std::vector<std::string> rows = r.EstateRows();
+    ASSERT_EQ(rows.size(), 47u);
+    EXPECT_EQ(rows[1], "2030\t1\tEntry 1");
+    EXPECT_EQ(rows[21], "2030\t21\tEntry 21");
+    EXPECT_EQ(rows[45], "2030\t45\tEntry 45");
+}
+
+}  // namespace
+}  // namespace kel::test
