@@ -1,4 +1,5 @@
 #include "engine/account_taxes.h"
+#include "engine/tax_deferred.h"
 
 #include "core/formats.h"
 #include "engine/calc_context.h"
@@ -15,12 +16,6 @@ namespace {
 Single PlanRate(Single rate) { return rate >= 0 ? rate : 0.0f; }
 
 Currency Times(Currency amount, Single rate) { return amount * static_cast<double>(rate); }
-
-// Before 59 1/2: below 59, or 59 with the birthday in the second half of the year.
-bool IsUnder59AndAHalf(const PERSON& person, int year) {
-    const int age = year - person.BirthDate.Year();
-    return age < 59 || (age == 59 && person.BirthDate.Month() > 6);
-}
 
 // The taxable part of a withdrawal that pays out gain before the untaxed `base` (contribution value
 // or cost basis); `base` is left at what remains of it. Annuities also cover an empty account and a
@@ -92,7 +87,7 @@ Currency TaxOnWithdrawal(CalcContext& ctx, Integer code, Currency amount, Intege
             tax = Times(taxable, rate);
             if (code != phase::GETANNUITYPAYMENTS) {
                 const FoundObject owner = FindObjectByTitle(ctx.plan, account.CurrentBeneficialOwner);
-                if (owner.IsPerson() && IsUnder59AndAHalf(*owner.Person, year)) {
+                if (owner.IsPerson() && IsUnder59AndAHalf(owner.Person->BirthDate, static_cast<Integer>(year))) {
                     const Currency penalty = Times(taxable, EarlyWithdrawalPenaltyRate);
                     tax += penalty.Int();
                     account.LogJournalEntry(
