@@ -69,7 +69,8 @@ bool SingleFromText(const std::string& text, Single& out) {
     char* end = nullptr;
     errno = 0;
     const float v = std::strtof(begin, &end);
-    if (end != begin + text.size() || errno == ERANGE || !std::isfinite(v)) return false;
+    // Underflow to a subnormal value is still a value; only overflow is refused.
+    if (end != begin + text.size() || !std::isfinite(v) || (errno == ERANGE && std::fabs(v) == HUGE_VALF)) return false;
     // strtof accepts leading blanks, hex and "inf"; the general form never has them.
     const char c0 = text[0];
     if (!(c0 == '-' || c0 == '.' || (c0 >= '0' && c0 <= '9'))) return false;

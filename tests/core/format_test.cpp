@@ -30,6 +30,7 @@ TEST(GeneralTextFormTest, Singles) {
         {0.05f, "0.05"},   {0.0f, "0"},       {-1.0f, "-1"},        {0.16f, "0.16"},
         {1.05f, "1.05"},   {0.0001f, "0.0001"}, {0.00001f, "1E-05"}, {123456789.0f, "1.234568E+08"},
         {1234567.0f, "1234567"}, {0.072500001f, "0.0725"}, {1.0f / 3.0f, "0.3333333"},
+        {4.197169E-41f, "4.197169E-41"},  // subnormal: still read back
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SingleToText(c.in), c.out) << c.in;
@@ -37,7 +38,7 @@ TEST(GeneralTextFormTest, Singles) {
         ASSERT_TRUE(SingleFromText(c.out, back)) << c.out;
         EXPECT_EQ(SingleToText(back), c.out);
     }
-    for (const char* bad : {"", "abc", " 1", "1 ", "0x10", "inf", "nan"}) {
+    for (const char* bad : {"", "abc", " 1", "1 ", "0x10", "inf", "nan", "1E+39"}) {
         Single out;
         EXPECT_FALSE(SingleFromText(bad, out)) << bad;
     }

@@ -1,0 +1,245 @@
+#include "cli/report.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+#include "core/formats.h"
+#include "engine/plan_results.h"
+#include "model/registry.h"
+
+namespace kel::cli {
+
+namespace {
+
+bool IsNumericCell(const std::string& cell) {
+    if (cell.empty()) return false;
+    return std::all_of(cell.begin(), cell.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == ',' || c == '-' || c == '.' || c == '*'; });
+}
+
+double Amount(Currency c) { return static_cast<double>(c.Raw()) / Currency::kScale; }
+
+nlohmann::json YearlyJson(const YearlyDataRecord& r) {
+    return {{"year", r.CurrentYear},          {"start", Amount(r.YearsStartingBalance)},
+            {"additions", Amount(r.YearsAdditions)}, {"expenses", Amount(r.YearsExpenses)},
+            {"net_payout", Amount(r.YearsNetPayout)}, {"end", Amount(r.YearsEndingBalance)}};
+}
+
+// Journal rows after the header: year, amount and event as the results windows show them.
+nlohmann::json JournalJson(const std::vector<std::string>& rows, std::size_t count) {
+    nlohmann::json out = nlohmann::json::array();
+    for (std::size_t i = 1; i <= count && i < rows.size(); ++i) {
+        auto cells = SplitRow(rows[i]);
+        cells.resize(3);
+        out.push_back({{"year", cells[0]}, {"amount", cells[1]}, {"event", cells[2]}});
+    }
+    return out;
+}
+
+std::vector<std::string> JournalRows(const Account& account) {
+    const auto& all = account.TransactionRecords();
+    std::vector<std::string> rows;
+    for (int i = 0; i <= account.TransactionRecordCount && i < static_cast<int>(all.size()); ++i) rows.push_back(all[i]);
+    return rows;
+}
+
+std::vector<std::string> YearEndRows(const Account& account) {
+    const auto& all = account.YearEndRecords();
+    std::vector<std::string> rows;
+    for (int i = 0; i <= account.YearEndRecordCount && i < static_cast<int>(all.size()); ++i) rows.push_back(all[i]);
+    return rows;
+}
+
+std::vector<std::string> EstateJournalRows(Plan& plan) {
+    if (!plan.PlanResults) return {};
+    std::vector<std::string> rows = plan.PlanResults->EstateRows();
+    // The grid keeps one spare row after the entries; a report has no use for it.
+    const std::size_t used = static_cast<std::size_t>(plan.PlanResults->EstateEntryCount()) + 1;
+    if (rows.size() > used) rows.resize(used);
+    if (plan.PlanResults->EstateEntryCount() == 0) rows.clear();
+    return rows;
+}
+
+void WriteCsvRows(std::ostream& out, const std::vector<std::string>& rows) {
+    for (const auto& row : rows) {
+        const auto cells = SplitRow(row);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i) out << ',';
+            const std::string& c = cells[i];
+            if (c.find_first_of(",\"\n\r") != std::string::npos) {
+                out << '"';
+                for (char ch : c) {
+                    if (ch == '"') out << '"';
+                    out << ch;
+                }
+                out << '"';
+            } else {
+                out << c;
+            }
+        }
+        out << "\r\n";
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitRow(const std::string& row) {
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = row.find('\t', start);
+        cells.push_back(row.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    return cells;
+}
+
+void PrintTable(std::ostream& out, const std::vector<std::string>& rows) {
+    std::vector<std::vector<std::string>> cells;
+    std::size_t columns = 0;
+    for (const auto& r : rows) {
+        cells.push_back(SplitRow(r));
+        columns = std::max(columns, cells.back().size());
+    }
+    std::vector<std::size_t> width(columns, 0);
+    std::vector<bool> numeric(columns, true);
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+        for (std::size_t c = 0; c < cells[r].size(); ++c) {
+            width[c] = std::max(width[c], cells[r][c].size());
+            if (r > 0 && !cells[r][c].empty() && !IsNumericCell(cells[r][c]) && cells[r][c] != "N/A") numeric[c] = false;
+        }
+    }
+    for (const auto& row : cells) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const bool last = c + 1 == row.size();
+            const std::size_t pad = width[c] - std::min(width[c], row[c].size());
+            if (c) line += "  ";
+            if (numeric[c]) line += std::string(pad, ' ') + row[c];
+            else line += last ? row[c] : row[c] + std::string(pad, ' ');
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out << line << '\n';
+    }
+}
+
+std::string FileNameFor(const std::string& title) {
+    std::string name;
+    for (unsigned char c : title) {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        name += keep ? static_cast<char>(c) : '_';
+    }
+    if (name.empty()) name = "account";
+    return name;
+}
+
+nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome, const std::vector<RecordedMessage>& messages) {
+    nlohmann::json j;
+    const Parameters* params = plan.Params();
+    j["plan"] = {{"title", params ? params->Title : std::string()},
+                 {"start_year", params ? params->PlanCalculationStartYear : 0},
+                 {"end_year", nullptr}};
+    j["complete"] = outcome.complete;
+    nlohmann::json msgs = nlohmann::json::array();
+    for (const auto& m : messages)
+        msgs.push_back({{"text", m.text}, {"title", m.title}, {"buttons", m.buttons}, {"answer", m.answer}});
+    j["messages"] = msgs;
+
+    nlohmann::json combined = nlohmann::json::array();
+    if (outcome.ran && plan.PlanResults) {
+        const auto& data = plan.PlanResults->CombinedYearlyData();
+        const int last = plan.PlanResults->LastYearIndex();
+        for (int i = 1; i <= last && i < static_cast<int>(data.size()); ++i) combined.push_back(YearlyJson(data[i]));
+        if (last > 0) j["plan"]["end_year"] = data[last].CurrentYear;
+    }
+    j["combined"] = combined;
+    const auto estate = EstateJournalRows(plan);
+    j["estate_journal"] = estate.empty() ? nlohmann::json::array() : JournalJson(estate, estate.size() - 1);
+    j["ending_estate"] = Amount(outcome.endingEstate);
+
+    nlohmann::json accounts = nlohmann::json::array();
+    plan.ForEachAccount([&](const Account& a) {
+        nlohmann::json acct;
+        acct["title"] = a.Title;
+        acct["type"] = a.ObjectType;
+        nlohmann::json yearly = nlohmann::json::array();
+        const auto& data = a.YearlyData();
+        for (int i = 1; i <= a.YearEndRecordCount && i < static_cast<int>(data.size()); ++i) yearly.push_back(YearlyJson(data[i]));
+        acct["yearly"] = yearly;
+        nlohmann::json rows = nlohmann::json::array();
+        for (const auto& r : YearEndRows(a)) rows.push_back(SplitRow(r));
+        acct["rows"] = rows;
+        acct["journal"] = JournalJson(a.TransactionRecords(), static_cast<std::size_t>(std::max<int>(0, a.TransactionRecordCount)));
+        accounts.push_back(acct);
+    });
+    j["accounts"] = accounts;
+    return j;
+}
+
+void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome) {
+    const Parameters* params = plan.Params();
+    out << (params && !params->Title.empty() ? params->Title : std::string("Plan")) << "\n";
+    if (!outcome.ran) {
+        out << "No calculations were performed.\n";
+        return;
+    }
+    out << (outcome.complete ? "Calculation complete." : "Calculation stopped before its end.") << "\n\n";
+    out << kCombinedYearlyResultsTitle << "\n";
+    if (plan.PlanResults) PrintTable(out, plan.PlanResults->AllResultRows(outcome.complete));
+    out << "\n" << kEstatePlanningResultsTitle << "\n";
+    const auto estate = EstateJournalRows(plan);
+    if (estate.empty()) out << "(no entries)\n";
+    else PrintTable(out, estate);
+    out << "\nEnding estate of the principals: " << FormatMoney(outcome.endingEstate) << "\n";
+    plan.ForEachAccount([&](const Account& a) {
+        out << "\n" << a.Title << " (" << a.ObjectType << ")\n";
+        const auto rows = YearEndRows(a);
+        if (rows.empty()) out << "(no years)\n";
+        else PrintTable(out, rows);
+        const auto journal = JournalRows(a);
+        if (journal.size() > 1) {
+            out << "Journal\n";
+            PrintTable(out, journal);
+        }
+    });
+}
+
+bool WriteCalcCsv(const std::filesystem::path& dir, Plan& plan, const CalcOutcome& outcome, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+        error = "cannot create the folder " + dir.string();
+        return false;
+    }
+    std::map<std::string, int> used;
+    auto write = [&](const std::string& name, const std::vector<std::string>& rows) {
+        std::ofstream f(dir / (name + ".csv"), std::ios::binary | std::ios::trunc);
+        if (!f) {
+            error = "cannot write " + (dir / (name + ".csv")).string();
+            return false;
+        }
+        WriteCsvRows(f, rows);
+        f.flush();
+        if (!f) {
+            error = "cannot write " + (dir / (name + ".csv")).string();
+            return false;
+        }
+        return true;
+    };
+    if (outcome.ran && plan.PlanResults && !write("combined", plan.PlanResults->AllResultRows(outcome.complete))) return false;
+    if (!write("estate", EstateJournalRows(plan))) return false;
+    bool ok = true;
+    plan.ForEachAccount([&](const Account& a) {
+        if (!ok) return;
+        // Two titles may map to one file name; number the later ones.
+        std::string base = FileNameFor(a.Title);
+        const int n = ++used[base];
+        if (n > 1) base += "-" + std::to_string(n);
+        ok = write(base + "-yearly", YearEndRows(a)) && write(base + "-journal", JournalRows(a));
+    });
+    return ok;
+}
+
+}  // namespace kel::cli

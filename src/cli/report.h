@@ -1,0 +1,36 @@
+// What the command-line tool prints about a calculation: text tables, JSON and CSV files.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/host.h"
+#include "engine/calc_context.h"
+#include "model/plan.h"
+
+namespace kel::cli {
+
+// Splits a grid row at its tab characters.
+std::vector<std::string> SplitRow(const std::string& row);
+// Prints tab-separated rows as left-aligned columns; money columns (all but the last of a row that
+// ends in text) are right-aligned where every cell below the header is numeric.
+void PrintTable(std::ostream& out, const std::vector<std::string>& rows);
+// A safe file name made from a title: letters, digits, '-' and '_' kept, anything else '_'.
+std::string FileNameFor(const std::string& title);
+
+struct CalcOutcome {
+    bool ran = false;  // the engine was called (the checks passed)
+    bool complete = false;
+    Currency endingEstate;
+};
+
+nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome, const std::vector<RecordedMessage>& messages);
+void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome);
+// Writes combined.csv, estate.csv and, per account, <title>-yearly.csv and <title>-journal.csv.
+bool WriteCalcCsv(const std::filesystem::path& dir, Plan& plan, const CalcOutcome& outcome, std::string& error);
+
+}  // namespace kel::cli

@@ -1,0 +1,238 @@
+// End-to-end tests of kelvandrum-cli: the built tool run on the sample plans and on damaged files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& p, const std::string& bytes) {
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(KEL_BINARY_DIR) / "cli-test" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+
+    RunResult Run(const std::string& args) {
+        const fs::path out = dir_ / "stdout.txt";
+        const fs::path err = dir_ / "stderr.txt";
+        const std::string cmd = Quote((fs::path(KEL_BINARY_DIR) / "kelvandrum-cli").string()) + " " + args + " </dev/null >" +
+                                Quote(out.string()) + " 2>" + Quote(err.string());
+        const int raw = std::system(cmd.c_str());
+        RunResult r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadAll(out);
+        r.err = ReadAll(err);
+        return r;
+    }
+
+    static std::string Sample(const char* name) { return (fs::path(KEL_SOURCE_DIR) / "samples" / name).string(); }
+    static std::string Fixture(const char* name) { return (fs::path(KEL_SOURCE_DIR) / "tests" / "data" / name).string(); }
+
+    fs::path dir_;
+};
+
+// Amounts are JSON numbers with at most four decimals.
+void ExpectAmount(const nlohmann::json& v, const std::string& what) {
+    ASSERT_TRUE(v.is_number()) << what;
+    const double x = v.get<double>() * 10000.0;
+    EXPECT_NEAR(x, std::round(x), 1e-3) << what;
+}
+
+void ExpectYearly(const nlohmann::json& rows, const std::string& what) {
+    ASSERT_TRUE(rows.is_array()) << what;
+    for (const auto& r : rows) {
+        ASSERT_TRUE(r.at("year").is_number_integer()) << what;
+        for (const char* k : {"start", "additions", "expenses", "net_payout", "end"}) ExpectAmount(r.at(k), what + "." + k);
+    }
+}
+
+void ExpectJournal(const nlohmann::json& rows, const std::string& what) {
+    ASSERT_TRUE(rows.is_array()) << what;
+    for (const auto& r : rows)
+        for (const char* k : {"year", "amount", "event"}) EXPECT_TRUE(r.at(k).is_string()) << what << "." << k;
+}
+
+TEST_F(CliTest, CalcJsonHasTheDocumentedShape) {
+    const RunResult r = Run("calc " + Quote(Sample("couple.kel")) + " --today 2026-12-12 --format json");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    ASSERT_TRUE(j.at("plan").at("title").is_string());
+    EXPECT_EQ(j.at("plan").at("start_year"), 2026);
+    ASSERT_TRUE(j.at("plan").at("end_year").is_number_integer());
+    EXPECT_GT(j.at("plan").at("end_year").get<int>(), 2026);
+    EXPECT_EQ(j.at("complete"), true);
+    for (const auto& m : j.at("messages")) {
+        EXPECT_TRUE(m.at("text").is_string());
+        EXPECT_TRUE(m.at("title").is_string());
+        EXPECT_TRUE(m.at("buttons").is_number_integer());
+        EXPECT_TRUE(m.at("answer").is_number_integer());
+    }
+    ExpectYearly(j.at("combined"), "combined");
+    // One combined row per plan year, first year first.
+    ASSERT_FALSE(j.at("combined").empty());
+    EXPECT_EQ(j.at("combined").front().at("year"), 2026);
+    EXPECT_EQ(j.at("combined").back().at("year"), j.at("plan").at("end_year"));
+    ExpectJournal(j.at("estate_journal"), "estate_journal");
+    ExpectAmount(j.at("ending_estate"), "ending_estate");
+    ASSERT_FALSE(j.at("accounts").empty());
+    for (const auto& a : j.at("accounts")) {
+        ASSERT_TRUE(a.at("title").is_string());
+        const std::string type = a.at("type");
+        EXPECT_TRUE(type == "asset" || type == "ira" || type == "pension" || type == "annuity" || type == "insurance") << type;
+        ExpectYearly(a.at("yearly"), a.at("title"));
+        ASSERT_TRUE(a.at("rows").is_array());
+        for (const auto& row : a.at("rows")) {
+            ASSERT_TRUE(row.is_array());
+            for (const auto& cell : row) EXPECT_TRUE(cell.is_string());
+        }
+        ExpectJournal(a.at("journal"), a.at("title"));
+    }
+}
+
+TEST_F(CliTest, CalcTextShowsTheTablesAndIsRepeatable) {
+    const RunResult a = Run("calc " + Quote(Sample("single.kel")) + " --today 2026-12-12");
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_NE(a.out.find("Combined Yearly Results"), std::string::npos);
+    EXPECT_NE(a.out.find("Estate Planning Results"), std::string::npos);
+    EXPECT_NE(a.out.find("Start Balance"), std::string::npos);
+    // The same plan and the same day give the same report.
+    const RunResult b = Run("calc " + Quote(Sample("single.kel")) + " --today 2026-12-12");
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(CliTest, CancelAnswerStopsTheRunAtTheFirstBoxOfferingCancel) {
+    // A buying power no account can fund: the shortfall warning offers OK and Cancel.
+    const RunResult ok = Run("calc " + Quote(Fixture("shortfall.xml")) + " --today 2026-12-12 --format json");
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    const auto j = nlohmann::json::parse(ok.out);
+    ASSERT_FALSE(j.at("messages").empty());
+    EXPECT_EQ(j.at("messages")[0].at("text"), "Unable to provide required payout of 1,000,000 in 2026. Only 0 available.");
+    EXPECT_EQ(j.at("messages")[0].at("buttons"), 49);
+    EXPECT_EQ(j.at("messages")[0].at("title"), "Kelvandrum");
+
+    const RunResult cancel = Run("calc " + Quote(Fixture("shortfall.xml")) + " --today 2026-12-12 --answer cancel");
+    EXPECT_EQ(cancel.status, 1);
+    EXPECT_NE(cancel.err.find("Unable to provide required payout"), std::string::npos);
+    EXPECT_NE(cancel.out.find("Calculation stopped before its end."), std::string::npos);
+}
+
+TEST_F(CliTest, CheckReportsAFailedCheckWithItsMessage) {
+    const RunResult good = Run("check " + Quote(Sample("couple.kel")));
+    EXPECT_EQ(good.status, 0) << good.err;
+    const RunResult bad = Run("check " + Quote(Fixture("missing-owner.xml")));
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("The following name of a person, or title of an account, is missing:"), std::string::npos);
+    EXPECT_NE(bad.err.find("Terminating the calculation now. No calculations were performed."), std::string::npos);
+    // calc stops at the same check without calculating.
+    const RunResult calc = Run("calc " + Quote(Fixture("missing-owner.xml")) + " --today 2026-12-12");
+    EXPECT_EQ(calc.status, 1);
+    EXPECT_NE(calc.out.find("No calculations were performed."), std::string::npos);
+}
+
+TEST_F(CliTest, ShowPrintsTheOutline) {
+    const RunResult r = Run("show " + Quote(Sample("couple.kel")));
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* category : {"Persons\n", "Annuities\n", "Assets\n", "Insurances\n", "IRAs-401(k)s\n",
+                                 "Pensions or Other Income\n", "Parameters\n"})
+        EXPECT_NE(r.out.find(category), std::string::npos) << category;
+}
+
+TEST_F(CliTest, ConvertRoundTripsThroughXml) {
+    const fs::path xml = dir_ / "couple.xml";
+    const fs::path kel = dir_ / "couple.kel";
+    ASSERT_EQ(Run("convert " + Quote(Sample("couple.kel")) + " " + Quote(xml.string())).status, 0);
+    EXPECT_EQ(ReadAll(xml).rfind("<?xml version=\"1.0\"?><kelvandrum major=\"2\" minor=\"0\" revision=\"62\">", 0), 0u);
+    ASSERT_EQ(Run("convert " + Quote(xml.string()) + " " + Quote(kel.string())).status, 0);
+    EXPECT_EQ(ReadAll(kel), ReadAll(Sample("couple.kel")));
+}
+
+TEST_F(CliTest, CsvWritesOneSafelyNamedFilePerTable) {
+    const fs::path out = dir_ / "csv";
+    const RunResult r = Run("calc " + Quote(Fixture("odd-titles.xml")) + " --today 2026-12-12 --format csv --out " + Quote(out.string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(out / "combined.csv"));
+    EXPECT_TRUE(fs::exists(out / "estate.csv"));
+    // A title with path characters stays inside the folder.
+    EXPECT_TRUE(fs::exists(out / "___escape-yearly.csv"));
+    EXPECT_TRUE(fs::exists(out / "___escape-journal.csv"));
+    EXPECT_FALSE(fs::exists(dir_ / "escape-yearly.csv"));
+    const std::string combined = ReadAll(out / "combined.csv");
+    EXPECT_EQ(combined.rfind("Year,Start Balance,Total Additions,Total Deletions,Retiree Payout,End Balance\r\n", 0), 0u);
+    // Money cells carry thousands separators, so they are quoted.
+    EXPECT_NE(combined.find(",\"100,000\","), std::string::npos);
+}
+
+TEST_F(CliTest, UnreadablePlansExitWithStatus3AndTheReason) {
+    const std::string good = ReadAll(Sample("couple.kel"));
+    ASSERT_GT(good.size(), 100u);
+    WriteAll(dir_ / "truncated.kel", good.substr(0, good.size() / 2));
+    WriteAll(dir_ / "empty.kel", "");
+    std::mt19937 rng(7);
+    std::string noise(4096, '\0');
+    for (char& c : noise) c = static_cast<char>(rng() & 0xFF);
+    WriteAll(dir_ / "noise.kel", noise);
+    fs::create_directories(dir_ / "folder.kel");
+
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {(dir_ / "truncated.kel").string(), "damaged"},
+        {(dir_ / "empty.kel").string(), "empty"},
+        {(dir_ / "noise.kel").string(), "damaged"},
+        {(dir_ / "folder.kel").string(), "folder"},
+        {(dir_ / "missing.kel").string(), "not found"},
+    };
+    for (const auto& c : cases) {
+        for (const char* cmd : {"calc", "show", "check"}) {
+            const RunResult r = Run(std::string(cmd) + " " + Quote(c.path));
+            EXPECT_EQ(r.status, 3) << cmd << " " << c.path;
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << cmd << " " << c.path << ": " << r.err;
+        }
+    }
+}
+
+TEST_F(CliTest, UsageErrorsExitWithStatus2) {
+    EXPECT_EQ(Run("").status, 2);
+    EXPECT_EQ(Run("frobnicate").status, 2);
+    EXPECT_EQ(Run("calc").status, 2);
+    EXPECT_EQ(Run("calc " + Quote(Sample("couple.kel")) + " --format yaml").status, 2);
+    const RunResult badDay = Run("calc " + Quote(Sample("couple.kel")) + " --today 2026-02-30");
+    EXPECT_EQ(badDay.status, 2);
+    EXPECT_NE(badDay.err.find("YYYY-MM-DD"), std::string::npos);
+    EXPECT_EQ(Run("calc --help").status, 0);
+}
+
+}  // namespace
