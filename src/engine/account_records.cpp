@@ -2,8 +2,27 @@
 
 #include "core/formats.h"
 #include "engine/calc_context.h"
+#include "engine/money_movement.h"
+#include "engine/phase_codes.h"
+#include "engine/plan_results.h"
 
 namespace kel {
+
+bool SitsOutPhase(const Account& account, Integer code, Integer year) {
+    return account.AccountIsDormantInYear > 0 && account.AccountIsDormantInYear < year &&
+           code != phase::INITIALIZECALCULATION && code != phase::FINISHCALCULATION;
+}
+
+void PostCombinedYear(CalcContext& ctx, const Account& a, Integer year) {
+    ctx.Results().PostResultRecord(year, a.YearsStartingBalance, a.YearsIncome + a.YearsReceipts,
+                                   a.YearsTaxPayments + a.YearsTransfers + a.YearsNetPayout, a.YearsNetPayout,
+                                   a.YearsEndingBalance, &a);
+}
+
+void PayMandatedCosts(CalcContext& ctx, Account& account, Integer code, Integer year, Currency& collected) {
+    const Currency paid = PayInCosts(ctx, code, year, account, collected);
+    collected = (collected - paid).Int();
+}
 
 std::string YearEndRow(Integer year, std::initializer_list<Currency> amounts) {
     std::string row = std::to_string(year);

@@ -27,6 +27,17 @@ std::string YearEndRow(Integer year, std::initializer_list<Currency> amounts);
 // (earnings and receipts) and expenses (taxes, transfers and payout).
 void PostAccountYearEnd(Account& account, Integer year);
 
+// An account handed to its beneficiaries finishes that year and sits out the phases of later years
+// (it still starts and finishes a calculation).
+bool SitsOutPhase(const Account& account, Integer code, Integer year);
+
+// Adds the account's year to the household's combined results: additions are earnings and
+// receipts, expenses are taxes, transfers and payout.
+void PostCombinedYear(CalcContext& ctx, const Account& account, Integer year);
+
+// PAYMANDATEDPAYMENTS: pays the year's due costs into the account out of the collected payout.
+void PayMandatedCosts(CalcContext& ctx, Account& account, Integer code, Integer year, Currency& collected);
+
 // How often a calculator step that fails is tried in all before the calculation is stopped.
 inline constexpr int kObjectErrorAttempts = 3;
 

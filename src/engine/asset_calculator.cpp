@@ -147,9 +147,7 @@ void FinishYearly(CalcContext& ctx, ASSET& a, Integer year) {
             } else if (!a.IrrevocableTrust && !a.OwnerIsNotASpouse) {
                 // Trusts and the accounts of persons other than the principals stay out of the
                 // household's combined results.
-                results.PostResultRecord(year, a.YearsStartingBalance, a.YearsIncome + a.YearsReceipts,
-                                         a.YearsTaxPayments + a.YearsTransfers + a.YearsNetPayout,
-                                         a.YearsNetPayout, a.YearsEndingBalance, &a);
+                PostCombinedYear(ctx, a, year);
             }
         }))
         return;
@@ -160,11 +158,7 @@ void FinishYearly(CalcContext& ctx, ASSET& a, Integer year) {
 
 void CalculateAssetAccount(CalcContext& ctx, ASSET& a, Integer code, Integer year, Currency& collected,
                            Currency& required, std::optional<Currency> amount) {
-    // An account handed to its beneficiaries finishes that year and sits out the later ones.
-    if (a.AccountIsDormantInYear > 0 && a.AccountIsDormantInYear < year &&
-        code != phase::INITIALIZECALCULATION && code != phase::FINISHCALCULATION) {
-        return;
-    }
+    if (SitsOutPhase(a, code, year)) return;
     a.TransactionCode = code;
 
     switch (code) {
@@ -229,10 +223,7 @@ void CalculateAssetAccount(CalcContext& ctx, ASSET& a, Integer code, Integer yea
             });
             break;
         case phase::PAYMANDATEDPAYMENTS:
-            RunCalculatorStep(ctx, [&] {
-                const Currency paid = PayInCosts(ctx, code, year, a, collected);
-                collected = (collected - paid).Int();
-            });
+            RunCalculatorStep(ctx, [&] { PayMandatedCosts(ctx, a, code, year, collected); });
             break;
         case phase::FINISHYEARLY:
             FinishYearly(ctx, a, year);

@@ -62,9 +62,10 @@ TEST_F(SingleAssetPlan, ThreeYearsOfEarningsTaxAndBalances) {
     EXPECT_EQ(asset->GraphLabelText(), (std::vector<std::string>{"", "2030", "2031", "2032"}));
     EXPECT_EQ(asset->YearsEndingBalance, Money(112487.0003));
 
-    // No event was journalled: the trimmed journal is a fresh empty one.
-    EXPECT_EQ(asset->TransactionRecordCount, 0);
-    EXPECT_EQ(asset->TransactionRecords(), std::vector<std::string>(21));
+    // The only events are Pat's death in the last year; without beneficiaries the balance stays.
+    EXPECT_EQ(asset->TransactionRecords(),
+              (std::vector<std::string>{"Year\tAmount\tEvent", "2032\t******\tDeath of Pat, age 72",
+                                        "2032\t112,487\tBalance remaining, no beneficiaries"}));
 
     // The principal's account counts for the household; the estate is taken at the end of 2031.
     const auto& combined = p.Results().AllResultRows(true);
@@ -147,6 +148,7 @@ protected:
 
 TEST_F(AssetPhases, SpentYearlyAccountEndsEveryYearEmptyAndCountsReceiptsAsSpent) {
     asset->TotalBalanceIsSpentYearly = true;
+    asset->WithdrawalsForPlanPayoutAreUnrestricted = false;  // would be warned about: it never pays out
     Phase(phase::INITIALIZECALCULATION, 2030);
     Year(2030, Money(2500));
     Year(2031);

@@ -271,8 +271,10 @@ TEST(RunPhase, SeniorSpousesAssetsComeFirst) {
     add("Junior's too", "Junior", "");
     p.Calculate();
     std::vector<std::string> order;
-    for (const RecordedMessage& m : p.host.Messages())
-        order.push_back(m.text.substr(4, m.text.find(',') - 4));
+    // Senior's death in 2045 brings a warning of its own (no beneficiaries while Junior lives).
+    for (const RecordedMessage& m : p.host.Messages()) {
+        if (m.text.rfind("For ", 0) == 0) order.push_back(m.text.substr(4, m.text.find(',') - 4));
+    }
     EXPECT_EQ(order, (std::vector<std::string>{"Senior's", "Joint", "Junior's", "Junior's too"}));
 }
 

@@ -70,7 +70,9 @@ TEST_F(RetiredCouple, DrawsTheTaxedAssetFirstThenTheTaxExemptOne) {
 
     EXPECT_EQ(Journal(*brokerage),
               (std::vector<std::string>{"2030\t20,000\tWithdrawal for payout contribution, not taxed",
-                                        "2031\t10,000\tWithdrawal for payout contribution, not taxed"}));
+                                        "2031\t10,000\tWithdrawal for payout contribution, not taxed",
+                                        "2033\t******\tDeath of Pat, age 73",
+                                        "2033\t0\tBalance remaining, no beneficiaries"}));
     const std::vector<std::string> munisJournal = Journal(*munis);
     ASSERT_GE(munisJournal.size(), 2u);
     EXPECT_EQ(munisJournal[0], "2031\t10,000\tWithdrawal for payout shortfall contribution, not taxed");
@@ -142,7 +144,9 @@ TEST_F(RetiredCouple, SurplusOfExactly1000IsNotRouted) {
     EXPECT_TRUE(p.host.Messages().empty());
     EXPECT_EQ(seen[2030].collected, Money(21000));
     EXPECT_EQ(brokerage->YearlyData()[1].YearsNetPayout, Money(0));
-    EXPECT_EQ(brokerage->TransactionRecordCount, 0);
+    // Its journal holds only Pat's death in the last plan year.
+    EXPECT_EQ(Journal(*brokerage)[0], "2033\t******\tDeath of Pat, age 73");
+    EXPECT_EQ(brokerage->TransactionRecordCount, 2);
 }
 
 TEST_F(RetiredCouple, SurplusOverAThousandGoesToTheDestination) {

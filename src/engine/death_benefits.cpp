@@ -1,0 +1,433 @@
+#include "engine/death_benefits.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "core/formats.h"
+#include "engine/account_taxes.h"
+#include "engine/calc_context.h"
+#include "engine/driver.h"
+#include "engine/estate_settlement.h"
+#include "engine/money_movement.h"
+#include "engine/phase_codes.h"
+#include "engine/plan_results.h"
+#include "model/accounts.h"
+#include "model/registry.h"
+
+namespace kel {
+
+namespace {
+
+const std::string kQuote = "\"";
+const std::string kNotPaid = " Beneficiaries were not paid. Plan results are in error.";
+const std::string kEstateTaxDue = ". Estate tax due.";
+
+bool IsIrrevocableTrust(const Account& account) {
+    const ASSET* asset = account.As<ASSET>();
+    return asset != nullptr && asset->IrrevocableTrust;
+}
+
+void Warn(CalcContext& ctx, const std::string& text, Account& account) {
+    LogJournalWarning(ctx, text, account, &ctx.CalculationCancelled);
+}
+
+// Whose estate the benefit comes from: an irrevocable trust, or the person at the end of the
+// account's chain of owners.
+struct GivingEstate {
+    bool trust = false;
+    PERSON* owner = nullptr;
+};
+
+// False (after the warning) when the chain breaks off.
+bool FindGivingEstate(CalcContext& ctx, Account& account, GivingEstate& estate) {
+    if (IsIrrevocableTrust(account)) {
+        estate.trust = true;
+        return true;
+    }
+    std::string name = account.CurrentBeneficialOwner;
+    const Account* link = &account;
+    // An account may be entered as owning itself through others; the walk must end.
+    std::set<const Account*> visited{&account};
+    for (;;) {
+        const FoundObject found = FindObjectByTitle(ctx.plan, name);
+        if (found.IsPerson()) {
+            estate.owner = found.Person;
+            return true;
+        }
+        if (!found.IsAccount()) {
+            Warn(ctx,
+                 (link == &account ? "Unable to find owner " + name + " of " + account.Title + "."
+                                   : "Unable to find owner " + name + " of " + link->Title +
+                                         ", grantor of benefit from " + account.Title + ".") +
+                     kNotPaid,
+                 account);
+            return false;
+        }
+        if (IsIrrevocableTrust(*found.Acct)) {
+            estate.trust = true;
+            return true;
+        }
+        if (!visited.insert(found.Acct).second) {
+            Warn(ctx,
+                 "Unable to find the person who owns " + account.Title + ": the chain of owners returns to " +
+                     found.Acct->Title + "." + kNotPaid,
+                 account);
+            return false;
+        }
+        link = found.Acct;
+        name = link->Owner;
+    }
+}
+
+// Who a beneficiary's money reaches: a person named directly, or an account and the person (or
+// irrevocable trust) at the end of its chain of owners.
+struct BenefitRecipient {
+    PERSON* person = nullptr;  // the person finally reached; null for a trust
+    Account* account = nullptr;
+};
+
+bool FindRecipient(CalcContext& ctx, const std::string& beneficiaryName, Account& source,
+                   BenefitRecipient& recipient) {
+    const FoundObject found = FindObjectByTitle(ctx.plan, beneficiaryName);
+    if (found.IsPerson()) {
+        recipient.person = found.Person;
+        return true;
+    }
+    if (!found.IsAccount()) {
+        Warn(ctx,
+             "Unable to find beneficiary " + beneficiaryName + " for benefit from " + source.Title + "." +
+                 kNotPaid,
+             source);
+        return false;
+    }
+    recipient.account = found.Acct;
+    Account* link = found.Acct;
+    std::set<const Account*> visited{link};
+    while (!IsIrrevocableTrust(*link)) {
+        const FoundObject owner = FindObjectByTitle(ctx.plan, link->Owner);
+        if (owner.IsPerson()) {
+            recipient.person = owner.Person;
+            return true;
+        }
+        if (!owner.IsAccount()) {
+            Warn(ctx,
+                 "Unable to find owner " + link->Owner + " of " + link->Title + " for benefit from " +
+                     source.Title + "." + kNotPaid,
+                 source);
+            return false;
+        }
+        if (!visited.insert(owner.Acct).second) {
+            Warn(ctx,
+                 "Unable to find the person who owns " + found.Acct->Title +
+                     ": the chain of owners returns to " + owner.Acct->Title + ", for benefit from " +
+                     source.Title + "." + kNotPaid,
+                 source);
+            return false;
+        }
+        link = owner.Acct;
+    }
+    return true;
+}
+
+// The warning a calculation gives at most once per account for its beneficiaries.
+bool FirstBeneficiaryWarning(Account& account) {
+    if (account.BeneficiaryError) return false;
+    account.BeneficiaryError = true;
+    return true;
+}
+
+// What an insurance policy pays at the death: its benefit, plus the cash value of a variable policy.
+Currency InsuranceBenefit(const INSURANCE& policy) {
+    if (!policy.VariablePolicy) return policy.BenefitAmount;
+    return policy.BenefitAmount + policy.YearsStartingBalance + policy.YearsIncome + policy.YearsReceipts -
+           policy.YearsTaxPayments - policy.YearsTransfers - policy.YearsNetPayout;
+}
+
+// No beneficiary instruction at all: the balance stays in the account. Without a surviving
+// principal an IRA's balance is taxed as if withdrawn.
+void HandleNoBeneficiaries(CalcContext& ctx, Integer year, Account& account, Currency benefit) {
+    if (!FirstBeneficiaryWarning(account)) return;
+    std::string text;
+    if (account.Kind() != AccountKind::Insurance) {
+        account.TotalBeneficiaryAmount = CurrentBalance(account);
+        account.LogJournalEntry(year, account.TotalBeneficiaryAmount, "Balance remaining, no beneficiaries");
+        if (account.TotalBeneficiaryAmount > Currency()) {
+            text = account.Title + " has a balance of " + FormatMoney(account.TotalBeneficiaryAmount) +
+                   " after the death of the owner, but no beneficiaries were specified." +
+                   " Please name a beneficiary for this account.";
+        }
+    } else if (benefit > Currency()) {
+        account.LogJournalEntry(year, benefit, " benefit available, no beneficiaries");
+        text = account.Title + " has a benefit of " + FormatMoney(benefit) +
+               " after the death of the owner, but no beneficiaries were specified." +
+               " Please name a beneficiary for this policy.";
+    }
+    const bool spouseAlive = CountLivingSpouses(ctx, year) > 0;
+    if (account.Kind() == AccountKind::Ira && !spouseAlive) {
+        const Currency tax =
+            account.TotalBeneficiaryAmount * static_cast<double>(AccountTaxRate(ctx, account, true));
+        account.TotalBeneficiaryAmount -= tax;
+        account.YearsTaxPayments += tax;
+        account.LogJournalEntry(year, tax, "Tax payment due for withdrawal from tax sheltered account");
+        account.LogJournalEntry(year, account.TotalBeneficiaryAmount,
+                                "Balance remaining after taxes, no beneficiaries");
+    } else if (spouseAlive && !text.empty()) {
+        Warn(ctx,
+             text +
+                 " Your plan results could change if these funds were paid out for investing in an active "
+                 "account.",
+             account);
+    }
+}
+
+// The first pass fixes what the beneficiaries share, after the income tax that falls due when a
+// tax-deferred account is paid out. An IRA passing whole to a single IRA stays sheltered.
+void OpenBeneficiaryAmount(CalcContext& ctx, Integer code, Integer year, Account& account, Currency benefit) {
+    if (account.Kind() == AccountKind::Insurance) {
+        account.LogJournalEntry(year, benefit, "Amount available for beneficiary benefits");
+        return;
+    }
+    account.TotalBeneficiaryAmount = CurrentBalance(account);
+    account.LogJournalEntry(year, account.TotalBeneficiaryAmount,
+                            "Balance available for beneficiary benefits");
+    bool taxed = false;
+    Currency tax;
+    if (account.Kind() == AccountKind::Annuity) {
+        tax = TaxOnWithdrawal(ctx, code, account.TotalBeneficiaryAmount, year, account);
+        taxed = true;
+    } else if (account.Kind() == AccountKind::Ira) {
+        bool rollover = false;
+        if (account.Beneficiaries.Count() == 1) {
+            const FoundObject only =
+                FindObjectByTitle(ctx.plan, account.Beneficiaries.Item(1).BeneficiaryName);
+            rollover = only.IsAccount() && only.Acct->Kind() == AccountKind::Ira;
+        }
+        if (!rollover) {
+            tax = account.TotalBeneficiaryAmount * static_cast<double>(AccountTaxRate(ctx, account, true));
+            taxed = true;
+        }
+    }
+    if (!taxed) return;
+    account.TotalBeneficiaryAmount -= tax;
+    account.YearsTaxPayments += tax;
+    account.LogJournalEntry(year, tax, "Tax payment due for withdrawal from tax sheltered account");
+}
+
+}  // namespace
+
+BENEFICIARY* FindBeneficiary(CalcContext& ctx, Integer year, Integer& priority, Account& account) {
+    const int count = account.Beneficiaries.Count();
+    for (int i = 1; i <= count; ++i) {
+        BENEFICIARY& b = account.Beneficiaries.Item(i);
+        if (priority != 0 && b.AllocationPriority < priority) continue;
+        if (OwnerHasDied(ctx, b.BeneficiaryName, year, account)) continue;
+        priority = b.AllocationPriority;
+        if (!account.BeneficiaryError && b.BeneficiaryPercent > 0 && b.BeneficiaryAmount > Currency()) {
+            account.BeneficiaryError = true;
+            LogJournalWarning(ctx,
+                              "You have mistakenly specified a single beneficiary with both an allocation "
+                              "percentage and amount for" +
+                                  account.Title + ". The default allocation was used.",
+                              account);
+        }
+        if (!account.BeneficiaryError && i < count &&
+            account.Beneficiaries.Item(i + 1).AllocationPriority == b.AllocationPriority) {
+            account.BeneficiaryError = true;
+            LogJournalWarning(ctx,
+                              "You have mistakenly specified two beneficiaries with the same priority of " +
+                                  kQuote + std::to_string(b.AllocationPriority) + kQuote + " for " +
+                                  account.Title + ". The second beneficiary will never be used.",
+                              account);
+        }
+        return &b;
+    }
+    return nullptr;
+}
+
+bool FindSpousalBeneficiary(CalcContext& /*ctx*/, Integer& priority, Account& account, bool& found) {
+    for (BENEFICIARY& b : account.Beneficiaries) {
+        if (priority != 0 && b.AllocationPriority < priority) continue;
+        priority = b.AllocationPriority;
+        found = true;
+        return b.Spousal;
+    }
+    found = false;
+    return false;
+}
+
+void PayDeathBenefits(CalcContext& ctx, Integer code, Integer year, Account& account) {
+    const bool insurance = account.Kind() == AccountKind::Insurance;
+
+    // What is to be shared, and the accounts that share nothing.
+    Currency benefit;
+    switch (account.Kind()) {
+        case AccountKind::Insurance:
+            benefit = InsuranceBenefit(*account.As<INSURANCE>());
+            break;
+        case AccountKind::Annuity: {
+            const ANNUITY& annuity = *account.As<ANNUITY>();
+            if (annuity.VariableAnnuity && annuity.AnnuityCommencementYear != 0 &&
+                annuity.AnnuityCommencementYear <= year) {
+                return;
+            }
+            break;
+        }
+        case AccountKind::Ira:
+            if (!FindObjectByTitle(ctx.plan, account.CurrentBeneficialOwner).Found()) return;
+            break;
+        case AccountKind::Asset:
+            if (account.As<ASSET>()->TotalBalanceIsSpentYearly) return;
+            break;
+        case AccountKind::Pension:
+            break;
+    }
+
+    // Nobody to receive it.
+    if (account.Beneficiaries.Empty()) {
+        HandleNoBeneficiaries(ctx, year, account, benefit);
+        return;
+    }
+
+    // The estate that gives.
+    if (account.CurrentBeneficialOwner.empty()) account.CurrentBeneficialOwner = account.Owner;
+    GivingEstate giver;
+    if (!FindGivingEstate(ctx, account, giver)) return;
+    const bool giverIsSpouse = giver.owner != nullptr && giver.owner->IsASpouse;
+
+    // The first of the two passes (accounts, then persons) fixes the amount.
+    const bool firstPass = !account.FirstBeneficiaryPassDone;
+    if (firstPass) OpenBeneficiaryAmount(ctx, code, year, account, benefit);
+
+    // Each beneficiary in priority order; each pass pays its own kind of recipient.
+    const bool paysPersons =
+        code == phase::PAYOWNERDEATHBENEFITSTOPERSONS || code == phase::PAYLIFEINSURANCEBENEFITSTOPERSONS;
+    PLANRESULTS& results = ctx.Results();
+    account.CumulativeBenefitPaid = Currency();
+    Integer priority = 0;
+    for (;;) {
+        const Currency total = insurance ? benefit : account.TotalBeneficiaryAmount;
+        BENEFICIARY* b = FindBeneficiary(ctx, year, priority, account);
+        if (b == nullptr) {
+            const Currency rest = total - account.CumulativeBenefitPaid;
+            if (rest > Currency() && !firstPass && FirstBeneficiaryWarning(account)) {
+                account.LogJournalEntry(year, rest, "Balance remaining after beneficiaries were paid.");
+                Warn(ctx,
+                     account.Title + " has a balance of " + FormatMoney(rest) +
+                         " remaining after beneficiaries were paid." +
+                         " Check each beneficary's priority and allocation percentage or amount." +
+                         " Your plan results could change if these funds were completely paid out.",
+                     account);
+            }
+            break;
+        }
+        const std::string& name = b->BeneficiaryName;
+
+        BenefitRecipient recipient;
+        if (!FindRecipient(ctx, name, account, recipient)) break;
+        const bool spouseNamedDirectly =
+            recipient.account == nullptr && recipient.person != nullptr && recipient.person->IsASpouse;
+        if (spouseNamedDirectly && FirstBeneficiaryWarning(account)) {
+            Warn(ctx,
+                 "You have mistakenly specified a spouse, " + recipient.person->Title +
+                     ", as a direct beneficiary of " + kQuote + account.Title + kQuote +
+                     ". Instead, in order to correctly maintain the assets of this estate, please specify an "
+                     "account "
+                     "owned by this spouse as the beneficiary. The benefits were not distributed.",
+                 account);
+        }
+
+        // The amount.
+        const Currency left = total - account.CumulativeBenefitPaid;
+        if (left <= Currency() && total > Currency()) {
+            if (FirstBeneficiaryWarning(account)) {
+                account.LogJournalEntry(year, Currency(), "Zero balance before all beneficiaries were paid.");
+                Warn(ctx,
+                     "You have mistakenly specified more beneficiaries than can be paid from " +
+                         account.Title +
+                         ". Check each beneficary's priority and allocation percentage or amount." +
+                         " Your plan results could change if all beneficiaries were paid.",
+                     account);
+            }
+            break;
+        }
+        Currency amount;
+        if (b->BeneficiaryPercent > 0) {
+            amount = left * static_cast<double>(b->BeneficiaryPercent);
+        } else if (b->BeneficiaryAmount > Currency()) {
+            amount = b->BeneficiaryAmount;
+        } else {
+            amount = left;
+        }
+        // A fixed amount never takes more than is left for its priority, so that a later priority
+        // paid in the other pass cannot be served before it; nor more than the account holds.
+        Currency cap = left;
+        if (!insurance) {
+            const Currency balance = CurrentBalance(account);
+            if (balance < cap) cap = balance;
+        }
+        bool last = false;
+        if (amount > cap) {
+            amount = cap;
+            last = true;
+        }
+        if (amount <= Currency()) break;
+        account.CumulativeBenefitPaid += amount;
+
+        // A spouse named in person is warned about and not paid: the money stays in the account, in
+        // the deceased's estate, rather than leaving the household.
+        const bool paidHere = recipient.account != nullptr ? !paysPersons : paysPersons;
+        if (paidHere && !spouseNamedDirectly) {
+            PERSON* reached = recipient.person;
+            const bool reachedIsSpouse = reached != nullptr && reached->IsASpouse;
+            const bool reachedIsOwner = reached != nullptr && reached == giver.owner;
+            const bool spousal = b->Spousal || (giverIsSpouse && reachedIsSpouse);
+            const bool taxDue = !reachedIsOwner && !giver.trust && !spousal;
+            const std::string suffix = taxDue ? kEstateTaxDue : std::string();
+
+            account.LogJournalEntry(year, amount,
+                                    insurance ? "Insurance benefit paid to " + name
+                                              : "Beneficiary benefit paid to " + name + suffix);
+
+            // The chain of owners ended at a trust or at a person, so one of these applies. A spouse
+            // named in person is never paid here.
+            std::string line;
+            if (reachedIsSpouse) {
+                line = account.Title +
+                       (reachedIsOwner ? " benefit paid to to " : " benefit paid to to spousal account ") +
+                       name + ", not taxed";
+            } else if (giver.trust) {
+                line = account.Title + " benefit paid to " + name + " from trust, not taxed";
+                if (insurance) ctx.InsuranceBenefitsToTrusts += amount;
+            } else {
+                giver.owner->CumulativeEstateBequeaths += amount;
+                const bool untaxed = ctx.TaxSwitches.TaxAct2001NotInForce && reachedIsOwner;
+                line = account.Title + " benefit paid to " + name +
+                       (untaxed ? ", not taxed" : " from estate, tax pending");
+            }
+            results.LogEstateEntry(year, amount, line);
+
+            if (!insurance) account.YearsTransfers += amount;
+            if (spousal && recipient.account != nullptr) {
+                // Money moved within the household is neither an addition nor an expense of it.
+                results.PostResultRecord(year, Currency(), -amount, -amount, Currency(), Currency(),
+                                         &account);
+            }
+            if (recipient.account != nullptr &&
+                !ReceiveMoneyTransfer(ctx, amount, name, year, account, suffix)) {
+                Warn(ctx, "Unable to transfer beneficiary benefit paid to " + name + " from " + account.Title,
+                     account);
+                if (ctx.CalculationCancelled) break;
+            }
+        }
+        if (last) break;
+        // Priority 0 would mean "any" again, and none follows the highest one.
+        const int next = b->AllocationPriority + 1;
+        if (next == 0 || next > INT16_MAX) break;
+        priority = static_cast<Integer>(next);
+    }
+
+    account.FirstBeneficiaryPassDone = true;
+}
+
+}  // namespace kel

@@ -1,0 +1,252 @@
+#include "engine/estate_settlement.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/calc_context.h"
+#include "engine/driver.h"
+#include "engine/plan_results.h"
+#include "model/accounts.h"
+#include "model/objects.h"
+#include "rules/tax_tables.h"
+
+namespace kel {
+
+namespace {
+
+const Currency kHeading = Currency::FromWhole(-1);
+const Currency kNote = Currency::FromWhole(-2);
+
+int AgeIn(const PERSON& person, int year) { return year - person.BirthDate.Year(); }
+
+PERSON* FindPerson(CalcContext& ctx, const std::string& title) {
+    for (PERSON& person : ctx.plan.Persons) {
+        if (person.Title == title) return &person;
+    }
+    return nullptr;
+}
+
+// Visits every recipient index of the person's yearly tables. The tables are sized when the
+// calculation starts; persons and accounts created since then have no cell, and a person whose
+// tables were never sized has none at all.
+template <class F>
+void ForEachRecipient(F&& visit) {
+    const Integer count = RecipientIndexCount();
+    for (int k = 1; k <= count; ++k) {
+        try {
+            visit(static_cast<Integer>(k));
+        } catch (const std::out_of_range&) {
+            return;
+        }
+    }
+}
+
+// Splits one recipient's gifts of the year against the annual exclusion: what exceeds it is a
+// taxable bequest, the rest a tax-free gift.
+void SplitAgainstExclusion(Currency given, Currency exclusion, Currency& taxable, Currency& gifts) {
+    if (given > exclusion) {
+        taxable += given - exclusion;
+        gifts += exclusion;
+    } else {
+        gifts += given;
+    }
+}
+
+}  // namespace
+
+// Counts the principals still alive in `year`, and marks dead those at or past life expectancy.
+Integer CountLivingSpouses(CalcContext& ctx, Integer year) {
+    int living = 0;
+    for (PERSON& person : ctx.plan.Persons) {
+        if (!person.IsASpouse || person.Dead) continue;
+        if (year - person.BirthDate.Year() < person.LifeExpectancy) {
+            ++living;
+        } else {
+            person.Dead = true;
+        }
+    }
+    return static_cast<Integer>(living);
+}
+
+bool OwnerHasDied(CalcContext& ctx, const std::string& name, Integer year, Account& account) {
+    bool dead = false;
+    for (PERSON& person : ctx.plan.Persons) {
+        if (person.Title != name) continue;
+        const int age = AgeIn(person, year);
+        if (!person.Dead && age >= person.LifeExpectancy) {
+            person.Dead = true;
+            if (person.LifeExpectancy < 30) {
+                LogJournalWarning(ctx,
+                                  "Unusually low life expectancy of " +
+                                      std::to_string(person.LifeExpectancy) + " years for " + name +
+                                      ". Please change if this is not correct.",
+                                  account);
+            }
+        }
+        if (person.Dead && !account.DeathNoticeRecieved) {
+            account.DeathNoticeRecieved = true;
+            std::string text = "Death of " + name + ", age " + std::to_string(age);
+            if (account.Kind() == AccountKind::Asset && account.JointOwner == name) text += ", joint owner";
+            account.LogJournalEntry(year, kHeading, text);
+        }
+        dead = person.Dead;
+    }
+    return dead;
+}
+
+void LogYearsGifts(CalcContext& ctx, Integer year) {
+    const Currency exclusion = ctx.AnnualGiftExclusion;
+    for (PERSON& person : ctx.plan.Persons) {
+        try {
+            Currency taxable;
+            Currency gifts;
+            ForEachRecipient([&](Integer k) {
+                SplitAgainstExclusion(person.GetTheCumulativeYearlyBequeaths(k), exclusion, taxable, gifts);
+            });
+            PLANRESULTS& results = ctx.Results();
+            if (ctx.TaxSwitches.TaxAct2001NotInForce) {
+                if (gifts > Currency()) {
+                    results.LogEstateEntry(year, gifts, "Year's tax free gifts made by " + person.Title);
+                }
+                if (taxable > Currency()) {
+                    results.LogEstateEntry(
+                        year, taxable,
+                        "Year's bequeaths made by " + person.Title + ", tax not determined yet");
+                }
+            } else if (gifts + taxable > Currency()) {
+                results.LogEstateEntry(
+                    year, gifts + taxable,
+                    "Total year's gifts made by " + person.Title + ", taxes paid as shown above");
+            }
+        } catch (const std::exception&) {
+            // One person's failure does not stop the pass.
+        }
+    }
+}
+
+void SettleDeathsOfYear(CalcContext& ctx, Integer year) {
+    // A principal who owns no account is asked about by nobody in the year of death; marking the
+    // principals now keeps each one's expense reduction from counting again next year.
+    CountLivingSpouses(ctx, year);
+    for (PERSON& person : ctx.plan.Persons) {
+        if (AgeIn(person, year) != person.LifeExpectancy) continue;
+        try {
+            SettleEstate(ctx, year, person.Title);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void AccumulateGiftsAndBequests(CalcContext& ctx, Integer /*year*/, bool resetMode) {
+    if (resetMode) {
+        ctx.TotalEstateTaxPaid = Currency();
+        ctx.TotalNetInheritance = Currency();
+        ctx.IrrevocableTrustGain = Currency();
+        ctx.TotalInsuranceToHeirs = Currency();
+        const Integer count = RecipientIndexCount();
+        for (PERSON& person : ctx.plan.Persons) {
+            person.DimensionCumulativeYearlyBequeaths(count);
+            person.DimensionCumulativeYearlyPremiums(count);
+            person.CumulativeEstateBequeaths = Currency();
+            person.CumulativeEstateGifts = Currency();
+            person.CumulativeInsuranceGifts = Currency();
+            person.CumulativeInsuranceBequeaths = Currency();
+            person.TotalCumulative2001TaxActGifts = Currency();
+        }
+        return;
+    }
+    const Currency exclusion = ctx.AnnualGiftExclusion;
+    for (PERSON& person : ctx.plan.Persons) {
+        try {
+            Currency taxable;
+            Currency gifts;
+            Currency insurance;
+            ForEachRecipient([&](Integer k) {
+                SplitAgainstExclusion(person.GetTheCumulativeYearlyBequeaths(k), exclusion, taxable, gifts);
+                const Currency premiums = person.GetTheCumulativeYearlyPremiums(k);
+                insurance += premiums < gifts ? premiums : gifts;
+                person.ClearTheCumulativeYearlyBequeaths(k);
+                person.ClearTheCumulativeYearlyPremiums(k);
+            });
+            person.CumulativeEstateBequeaths += taxable;
+            person.CumulativeEstateGifts += gifts;
+            person.CumulativeInsuranceGifts += insurance;
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+Currency PersonsTaxableEstate(CalcContext& ctx, const std::string& title) {
+    Currency bequeathed;
+    if (const PERSON* person = FindPerson(ctx, title)) bequeathed = person->CumulativeEstateBequeaths;
+    return bequeathed + PersonsAccountHoldings(ctx, title);
+}
+
+Currency SettleEstate(CalcContext& ctx, Integer year, const std::optional<std::string>& person) {
+    PLANRESULTS& results = ctx.Results();
+    if (!person) {
+        results.LogEstateEntry(year, kHeading,
+                               "Summary Of Overall Estate Planning Result At End Of The Plan");
+        results.LogEstateEntry(year, ctx.TotalEstateTaxPaid, "Total estate tax paid");
+        results.LogEstateEntry(
+            year, ctx.TotalNetInheritance,
+            "Net inheritance after taxes, including trusts and gifts, excluding insurance premiums");
+        if (ctx.IrrevocableTrustGain > Currency()) {
+            results.LogEstateEntry(year, ctx.IrrevocableTrustGain,
+                                   "Gain in value of the irrevocable trust(s)");
+        }
+        if (ctx.TotalInsuranceToHeirs > Currency()) {
+            results.LogEstateEntry(year, ctx.TotalInsuranceToHeirs,
+                                   "Total payments to heirs from tax free insurance benefits");
+        }
+        results.LogEstateEntry(0, kHeading, "  ----IMPORTANT NOTE----");
+        results.LogEstateEntry(0, kNote, "These calculations are for federal gift and estate taxes only");
+        results.LogEstateEntry(0, kNote,
+                               "The federal tax calculations assume zero offset for state estate taxes");
+        results.LogEstateEntry(0, kNote, "Any additional effect of your state estate tax is not included");
+        return ctx.TotalNetInheritance + ctx.IrrevocableTrustGain + ctx.TotalInsuranceToHeirs;
+    }
+
+    const std::string& title = *person;
+    const PERSON* deceased = FindPerson(ctx, title);
+    const Currency bequeathed = deceased ? deceased->CumulativeEstateBequeaths : Currency();
+    const Currency gifts = deceased ? deceased->CumulativeEstateGifts : Currency();
+    const Currency premiums = deceased ? deceased->CumulativeInsuranceBequeaths : Currency();
+    const Currency insuranceGifts = deceased ? deceased->CumulativeInsuranceGifts : Currency();
+
+    results.LogEstateEntry(year, kHeading, "Summary Of Estate Planning Result At The Death Of " + title);
+    const Currency taxable = PersonsTaxableEstate(ctx, title);
+    const Currency tax = ctx.TaxSwitches.EstateTax(year, taxable);
+    const Currency net = taxable - tax + gifts - premiums;
+    const Currency one = Currency::FromWhole(1);
+    const Currency remaining = taxable - bequeathed > one ? taxable - bequeathed : Currency();
+
+    results.LogEstateEntry(year, remaining,
+                           "Total of estate assets remaining in accounts of " + title + ", tax due");
+    results.LogEstateEntry(year, bequeathed,
+                           "Total of all estate assets bequeathed from " + title + ", tax due");
+    results.LogEstateEntry(year, gifts, "The estate bequeaths that were gifts, not taxed, from " + title);
+    results.LogEstateEntry(year, taxable, "Total taxable value of accounts plus bequeaths, from " + title);
+    results.LogEstateEntry(year, tax, "Total estate tax paid by " + title);
+    results.LogEstateEntry(year, premiums, "The estate bequeaths paid as insurance premiums, by " + title);
+    results.LogEstateEntry(
+        year, net, "Net inheritance after taxes, including trusts and gifts, excluding insurance premiums");
+    if (ctx.InsuranceBenefitsToTrusts > Currency()) {
+        results.LogEstateEntry(year, ctx.InsuranceBenefitsToTrusts,
+                               "Payments to heirs from tax free insurance benefits");
+    }
+    results.LogEstateEntry(year, kHeading, "");
+
+    ctx.TotalEstateTaxPaid += tax;
+    ctx.TotalNetInheritance += net;
+    ctx.TotalInsuranceToHeirs += ctx.InsuranceBenefitsToTrusts;
+    const Currency plainGifts = gifts - insuranceGifts;
+    ctx.PieChartTaxAmount += tax;
+    ctx.PieChartAfterTaxAmount += net - plainGifts + ctx.IrrevocableTrustGain;
+    ctx.PieChartGiftAmount += plainGifts;
+    ctx.PieChartInsurancePayout += ctx.InsuranceBenefitsToTrusts;
+    ctx.InsuranceBenefitsToTrusts = Currency();
+    return ctx.TotalNetInheritance + ctx.IrrevocableTrustGain + ctx.TotalInsuranceToHeirs;
+}
+
+}  // namespace kel
