@@ -16,6 +16,8 @@
 #include "engine/plan_results.h"
 #include "model/outline.h"
 #include "model/registry.h"
+#include "montecarlo/monte_carlo.h"
+#include "montecarlo/trial_runner.h"
 
 namespace kel::cli {
 namespace {
@@ -70,20 +72,40 @@ struct CalcOptions {
     std::string format = "text";
     std::string answer = "ok";
     std::string out;
+    // simulate only
+    int trials = 0;
+    int seed = 0;
+    bool seedGiven = false;
 };
 
-int RunCalc(const CalcOptions& o) {
-    std::unique_ptr<Clock> clock;
-    if (!o.today.empty()) {
-        Date d;
-        if (!ParseToday(o.today, d)) {
-            std::cerr << "kelvandrum-cli: --today takes a date as YYYY-MM-DD, not \"" << o.today << "\"\n";
-            return kExitUsage;
-        }
-        clock = std::make_unique<FixedClock>(d);
-    } else {
-        clock = std::make_unique<SystemClock>();
+std::unique_ptr<Clock> MakeClock(const std::string& today, bool& ok) {
+    ok = true;
+    if (today.empty()) return std::make_unique<SystemClock>();
+    Date d;
+    if (!ParseToday(today, d)) {
+        std::cerr << "kelvandrum-cli: --today takes a date as YYYY-MM-DD, not \"" << today << "\"\n";
+        ok = false;
+        return nullptr;
     }
+    return std::make_unique<FixedClock>(d);
+}
+
+// One plain calculation through the runner, as the desktop's Calculate command does it.
+CalcOutcome Calculate(Plan& plan, CalcSession& session, Host& host, const Clock& clock) {
+    CalcOutcome outcome;
+    CalculationRunner runner(plan, session, host, clock);
+    const bool ok = runner.RunCalculationTrials();
+    outcome.ran = true;
+    outcome.complete = ok && runner.CalculationIsComplete() && !runner.CalculationCancelled();
+    outcome.endingEstate = session.DeterministicEndingEstate;
+    if (!runner.ErrorText().empty()) std::cerr << "kelvandrum-cli: the calculation failed: " << runner.ErrorText() << "\n";
+    return outcome;
+}
+
+int RunCalc(const CalcOptions& o) {
+    bool clockOk = true;
+    const std::unique_ptr<Clock> clock = MakeClock(o.today, clockOk);
+    if (!clockOk) return kExitUsage;
     if (o.format == "csv" && o.out.empty()) {
         std::cerr << "kelvandrum-cli: --format csv needs --out DIR\n";
         return kExitUsage;
@@ -100,13 +122,7 @@ int RunCalc(const CalcOptions& o) {
         const Parameters& params = *plan.Params();
         CalcSession session = CalcSession::StartingOn(*clock, params.TaxAct2001RescindedAtSunsetYear,
                                                       params.TaxAct2003RescindedAtSunsetYear);
-        plan.PlanResults = std::make_shared<PLANRESULTS>();
-        CalcContext ctx(plan, session, host, *clock);
-        host.ShowCalculationProgressControls();
-        CalculatePlan(ctx);
-        outcome.ran = true;
-        outcome.complete = ctx.CalculationIsComplete && !ctx.CalculationCancelled;
-        outcome.endingEstate = session.DeterministicEndingEstate;
+        outcome = Calculate(plan, session, host, *clock);
     }
 
     if (o.format == "json") {
@@ -121,6 +137,74 @@ int RunCalc(const CalcOptions& o) {
         PrintCalcReport(std::cout, plan, outcome);
     }
     return outcome.complete ? kExitCompleted : kExitStopped;
+}
+
+// A plain calculation for the target value, then the trials of a simulation.
+int RunSimulate(const CalcOptions& o) {
+    bool clockOk = true;
+    const std::unique_ptr<Clock> clock = MakeClock(o.today, clockOk);
+    if (!clockOk) return kExitUsage;
+    // Trial messages are not shown during a simulation; the plain run's messages are.
+    HeadlessHost host(o.answer == "cancel" ? HeadlessHost::Policy::Cancel : HeadlessHost::Policy::Accept);
+    if (o.format == "text") host.SetMessageListener(&PrintMessageToStderr, nullptr);
+
+    Plan plan;
+    if (const int rc = Load(o.plan, plan, host); rc != kExitCompleted) return rc;
+    if (!PreCalculationChecks(plan, host)) {
+        if (o.format == "json") std::cout << nlohmann::json{{"complete", false}, {"messages", nlohmann::json::array()}}.dump(2) << "\n";
+        return kExitStopped;
+    }
+    Parameters& params = *plan.Params();
+    if (o.trials > 0) params.Trials = static_cast<Integer>(o.trials);
+    if (o.seedGiven) params.Seed = static_cast<Integer>(o.seed);
+    // A plan whose simulation was never set up gets the values the simulation page offers.
+    if (params.Trials <= 0) params.Trials = 1000;
+    if (params.Seed <= 0 && !o.seedGiven) params.Seed = 123;
+
+    CalcSession session = CalcSession::StartingOn(*clock, params.TaxAct2001RescindedAtSunsetYear,
+                                                  params.TaxAct2003RescindedAtSunsetYear);
+    const CalcOutcome plain = Calculate(plan, session, host, *clock);
+    bool complete = plain.complete;
+    CalculationRunner runner(plan, session, host, *clock);
+    if (complete) {
+        runner.MonteCarloTrialMode = true;
+        complete = runner.RunCalculationTrials() && !runner.CalculationCancelled();
+        if (!runner.ErrorText().empty()) std::cerr << "kelvandrum-cli: the simulation failed: " << runner.ErrorText() << "\n";
+    }
+    MonteCarlo& mc = PlanMonteCarlo(plan);
+    mc.PopulateMonteCarloGrid(host, session.DeterministicEndingEstate);
+
+    if (o.format == "json") {
+        nlohmann::json j;
+        j["plan"] = {{"title", params.Title}, {"start_year", params.PlanCalculationStartYear}};
+        j["complete"] = complete;
+        j["trials"] = params.Trials;
+        j["seed"] = params.Seed;
+        j["trials_run"] = mc.ResultsCount();
+        j["target"] = static_cast<double>(session.DeterministicEndingEstate.Raw()) / Currency::kScale;
+        nlohmann::json probability = nlohmann::json::array();
+        for (std::size_t i = 1; i < mc.ProbabilityRows().size(); ++i) probability.push_back(SplitRow(mc.ProbabilityRows()[i]));
+        j["probability"] = probability;
+        nlohmann::json histogram = nlohmann::json::array();
+        for (std::size_t i = 1; i < mc.HistogramRows().size(); ++i) histogram.push_back(SplitRow(mc.HistogramRows()[i]));
+        j["histogram"] = histogram;
+        nlohmann::json msgs = nlohmann::json::array();
+        for (const auto& m : host.Messages())
+            msgs.push_back({{"text", m.text}, {"title", m.title}, {"buttons", m.buttons}, {"answer", m.answer}});
+        j["messages"] = msgs;
+        std::cout << j.dump(2) << "\n";
+    } else {
+        std::cout << (params.Title.empty() ? std::string("Plan") : params.Title) << "\n";
+        std::cout << "Monte Carlo Simulation: " << mc.ResultsCount() << " of " << params.Trials << " trials, seed "
+                  << params.Seed << (complete ? "" : " (stopped before its end)") << "\n";
+        std::cout << "Ending value without uncertainties (Target): " << FormatMoney(session.DeterministicEndingEstate) << "\n\n";
+        if (mc.ResultsCount() > 0) {
+            PrintTable(std::cout, mc.ProbabilityRows());
+            std::cout << "\nHistogram\n";
+            PrintTable(std::cout, mc.HistogramRows());
+        }
+    }
+    return complete ? kExitCompleted : kExitStopped;
 }
 
 int RunCheck(const std::string& path) {
@@ -175,6 +259,15 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"ok", "cancel"}));
     calcCmd->add_option("--out", calc.out, "Folder for --format csv");
 
+    CalcOptions sim;
+    auto* simCmd = app.add_subcommand("simulate", "Calculate once for the target, then run a Monte Carlo simulation");
+    simCmd->add_option("PLAN", sim.plan, "A .kel plan file or an XML plan")->required();
+    simCmd->add_option("--today", sim.today, "The date the calculation takes as today (YYYY-MM-DD)");
+    simCmd->add_option("--trials", sim.trials, "Number of trials (default: the plan's, or 1000)")->check(CLI::Range(1, 32767));
+    auto* seedOpt = simCmd->add_option("--seed", sim.seed, "Random seed (default: the plan's, or 123)")->check(CLI::Range(-32768, 32767));
+    simCmd->add_option("--format", sim.format, "Output: text or json")->check(CLI::IsMember({"text", "json"}));
+    simCmd->add_option("--answer", sim.answer, "How message boxes are answered: ok or cancel")->check(CLI::IsMember({"ok", "cancel"}));
+
     std::string checkPath;
     auto* checkCmd = app.add_subcommand("check", "Run the checks made before a calculation");
     checkCmd->add_option("PLAN", checkPath, "A .kel plan file or an XML plan")->required();
@@ -196,6 +289,10 @@ int main(int argc, char** argv) {
     }
     try {
         if (*calcCmd) return RunCalc(calc);
+        if (*simCmd) {
+            sim.seedGiven = seedOpt->count() > 0;
+            return RunSimulate(sim);
+        }
         if (*checkCmd) return RunCheck(checkPath);
         if (*showCmd) return RunShow(showPath);
         if (*convertCmd) return RunConvert(convertIn, convertOut);

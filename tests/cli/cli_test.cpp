@@ -148,6 +148,34 @@ TEST_F(CliTest, CancelAnswerStopsTheRunAtTheFirstBoxOfferingCancel) {
     EXPECT_NE(cancel.out.find("Calculation stopped before its end."), std::string::npos);
 }
 
+TEST_F(CliTest, SimulateIsRepeatableForASeedAndCollapsesWithoutUncertainty) {
+    const std::string args = "simulate " + Quote(Sample("couple.kel")) + " --today 2026-12-12 --trials 200 --seed 7 --format json";
+    const RunResult a = Run(args);
+    ASSERT_EQ(a.status, 0) << a.err;
+    const auto j = nlohmann::json::parse(a.out);
+    EXPECT_EQ(j.at("trials"), 200);
+    EXPECT_EQ(j.at("trials_run"), 200);
+    EXPECT_EQ(j.at("seed"), 7);
+    ExpectAmount(j.at("target"), "target");
+    ASSERT_FALSE(j.at("probability").empty());
+    for (const auto& row : j.at("probability")) ASSERT_EQ(row.size(), 2u);
+    // The same seed gives the same table; another seed a different one.
+    EXPECT_EQ(Run(args).out, a.out);
+    const auto other = nlohmann::json::parse(Run("simulate " + Quote(Sample("couple.kel")) +
+                                                 " --today 2026-12-12 --trials 200 --seed 8 --format json").out);
+    EXPECT_NE(other.at("probability"), j.at("probability"));
+
+    // A plan without standard deviations ends every trial at the target (rounded down to whole units).
+    const auto flat = nlohmann::json::parse(
+        Run("simulate " + Quote(Fixture("odd-titles.xml")) + " --today 2026-12-12 --trials 50 --format json").out);
+    ASSERT_EQ(flat.at("probability").size(), 1u);
+    EXPECT_EQ(flat.at("probability")[0][0], "close to 100%");
+    // 100,000 from 2027 to 2034: earnings at 5 % (0.05 as a Single), tax at 20 % on them in whole
+    // units (1,000; 1,040; 1,081; 1,124; 1,169; 1,216; 1,265; 1,315): 136,861.7024 at the end of 2034.
+    EXPECT_EQ(flat.at("target"), 136861.7024);
+    EXPECT_EQ(flat.at("probability")[0][1], "136,861");
+}
+
 TEST_F(CliTest, CheckReportsAFailedCheckWithItsMessage) {
     const RunResult good = Run("check " + Quote(Sample("couple.kel")));
     EXPECT_EQ(good.status, 0) << good.err;
