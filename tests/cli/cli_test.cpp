@@ -121,6 +121,17 @@ TEST_F(CliTest, CalcJsonHasTheDocumentedShape) {
     }
 }
 
+// The bundled samples are what a new user sees first: they calculate to the end without a warning.
+TEST_F(CliTest, SamplesCalculateWithoutWarnings) {
+    for (const char* sample : {"couple.kel", "single.kel"}) {
+        const RunResult r = Run("calc " + Quote(Sample(sample)) + " --today 2026-12-12 --format json");
+        ASSERT_EQ(r.status, 0) << sample << ": " << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j.at("complete"), true) << sample;
+        EXPECT_TRUE(j.at("messages").empty()) << sample << ": " << j.at("messages").dump();
+    }
+}
+
 TEST_F(CliTest, CalcTextShowsTheTablesAndIsRepeatable) {
     const RunResult a = Run("calc " + Quote(Sample("single.kel")) + " --today 2026-12-12");
     ASSERT_EQ(a.status, 0) << a.err;

@@ -71,7 +71,8 @@ TEST(PlanArchive, EveryClassSurvivesAWriteAndARead) {
     ASSERT_TRUE(LoadPlanArchive(loaded, decoded, &error)) << error;
     EXPECT_EQ(Text(BuildPlanArchive(loaded)), Text(archive));
     EXPECT_EQ(loaded.Assets.Item(2).Payins.Item(1).Description, "Home mortgage");
-    EXPECT_EQ(loaded.IRAs.Item(1).Beneficiaries.Count(), 3);
+    EXPECT_EQ(loaded.IRAs.Item(1).Beneficiaries.Count(), 1);
+    EXPECT_EQ(loaded.IRAs.Item(3).Beneficiaries.Item(2).BeneficiaryName, "Michael Hartwell");
 }
 
 TEST(PlanArchive, AccountRecordsEndAfterTheirFieldsWhenChildrenAreSkipped) {

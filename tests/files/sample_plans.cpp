@@ -106,6 +106,7 @@ IRA& AddIra(Plan& plan, const char* title, const char* owner, Currency value, bo
     return i;
 }
 
+// A survivor share of 0 is a benefit that ends with its owner: a single life payout.
 PENSION& AddSocialSecurity(Plan& plan, const char* title, const char* owner, Integer start, Currency yearly,
                            Single survivorShare) {
     PENSION& p = *plan.Pensions.AddNewItem();
@@ -113,9 +114,14 @@ PENSION& AddSocialSecurity(Plan& plan, const char* title, const char* owner, Int
     p.Owner = owner;
     p.PensionStartYear = start;
     p.SocialSecurityBenefit = true;
-    p.ContingentAnnuitantPayoutOption = true;
-    p.ContingentAnnuitantLifeAnnuityAmount = yearly;
-    p.ContingentBeneficiaryPercentage = survivorShare;
+    if (survivorShare > 0) {
+        p.ContingentAnnuitantPayoutOption = true;
+        p.ContingentAnnuitantLifeAnnuityAmount = yearly;
+        p.ContingentBeneficiaryPercentage = survivorShare;
+    } else {
+        p.SingleLifeAnnuityPayoutOption = true;
+        p.SingleLifeAnnuityAmount = yearly;
+    }
     p.IndexRate = kNotEnteredRate;  // indexed by the plan's cost-of-living adjustment
     p.IndexContinues = true;
     p.SpecificTaxRateForThisAccount = kNotEnteredRate;
@@ -163,6 +169,7 @@ void BuildCouplePlan(Plan& plan) {
     annuity.SpecificSDForThisAccountROI = kNotEnteredRate;
     annuity.SpecificTaxRateForThisAccount = kNotEnteredRate;
     AddBeneficiary(annuity, "Linda Hartwell", true, 1, 1.0f);
+    AddBeneficiary(annuity, "Emily Hartwell", false, 2, 1.0f);
 
     ASSET& brokerage =
         AddAsset(plan, "Joint Brokerage Account", "Robert Hartwell", "Linda Hartwell", Money(420000));
@@ -170,8 +177,9 @@ void BuildCouplePlan(Plan& plan) {
     brokerage.TaxNormalLongTerm = true;
     brokerage.CostBasis = brokerage.AdjustedCostBasis = Money(285000);
     brokerage.SpecificTaxRateForThisAccount = 0.15f;  // the long-term gain rate
-    AddBeneficiary(brokerage, "Linda Hartwell", true, 1, 1.0f);
-    AddBeneficiary(brokerage, "Hartwell Family Living Trust", false, 2, 1.0f);
+    // Joint ownership passes the account to the survivor; the heirs receive it after the second death.
+    AddBeneficiary(brokerage, "Emily Hartwell", false, 1, 0.5f);
+    AddBeneficiary(brokerage, "Michael Hartwell", false, 2, 1.0f);
     AddTransfer(brokerage, "Hartwell Irrevocable Life Insurance Trust", 1, kNotEnteredRate, Money(18000),
                 2026, 10, "Yearly gift for the policy premium");
 
@@ -179,7 +187,8 @@ void BuildCouplePlan(Plan& plan) {
     savings.SpecificROIForThisAccount = 0.025f;
     AddCost(savings, Money(14400), 2026, 8, "Home mortgage");
     AddDeposit(savings, Money(180000), 2028, 1, "Sale of the rental condominium");
-    AddBeneficiary(savings, "Linda Hartwell", true, 1, 1.0f);
+    AddBeneficiary(savings, "Emily Hartwell", false, 1, 0.5f);
+    AddBeneficiary(savings, "Michael Hartwell", false, 2, 1.0f);
 
     ASSET& livingTrust =
         AddAsset(plan, "Hartwell Family Living Trust", "Robert Hartwell", "Linda Hartwell", Money(350000));
@@ -188,12 +197,14 @@ void BuildCouplePlan(Plan& plan) {
     AddBeneficiary(livingTrust, "Emily Hartwell", false, 1, 0.5f);
     AddBeneficiary(livingTrust, "Michael Hartwell", false, 2, 1.0f);
 
+    // Held by a child as trustee: the trust outlives both insured spouses and receives the benefit.
     ASSET& ilit =
-        AddAsset(plan, "Hartwell Irrevocable Life Insurance Trust", "Robert Hartwell", "", Money(0));
+        AddAsset(plan, "Hartwell Irrevocable Life Insurance Trust", "Emily Hartwell", "", Money(0));
     ilit.IrrevocableTrust = true;
     ilit.WithdrawalsForPlanPayoutAreUnrestricted = false;
     ilit.WithdrawalsForPlanPayoutAsSpecified = true;
-    AddTransfer(ilit, "Survivorship Life Policy", 1, kNotEnteredRate, Money(18000), 2026, 10,
+    // The gift arrives net of the capital-gain tax on selling brokerage shares; the premium fits in it.
+    AddTransfer(ilit, "Survivorship Life Policy", 1, kNotEnteredRate, Money(15000), 2026, 10,
                 "Policy premium");
     AddBeneficiary(ilit, "Emily Hartwell", false, 1, 0.5f);
     AddBeneficiary(ilit, "Michael Hartwell", false, 2, 1.0f);
@@ -213,21 +224,26 @@ void BuildCouplePlan(Plan& plan) {
     IRA& robertIra = AddIra(plan, "Robert's Rollover IRA", "Robert Hartwell", Money(680000), false);
     robertIra.SingleLifeExpectancyPayoutOption = false;
     robertIra.JointLifeExpectancyWithSpouseOption = true;
-    AddBeneficiary(robertIra, "Linda Hartwell", true, 1, 1.0f);
-    AddBeneficiary(robertIra, "Emily Hartwell", false, 2, 0.5f);
-    AddBeneficiary(robertIra, "Michael Hartwell", false, 3, 1.0f);
+    // A spousal rollover into Linda's own account, untaxed.
+    AddBeneficiary(robertIra, "Linda's 403(b)", true, 1, 1.0f);
 
     IRA& lindaRoth = AddIra(plan, "Linda's Roth IRA", "Linda Hartwell", Money(145000), true);
     AddWithdrawal(lindaRoth, Money(6000), 2026, 5, "Travel fund");
-    AddBeneficiary(lindaRoth, "Robert Hartwell", true, 1, 1.0f);
+    AddBeneficiary(lindaRoth, "Emily Hartwell", false, 1, 0.5f);
+    AddBeneficiary(lindaRoth, "Michael Hartwell", false, 2, 1.0f);
 
     IRA& linda403b = AddIra(plan, "Linda's 403(b)", "Linda Hartwell", Money(210000), false);
     linda403b.SpecificROIForThisAccount = 0.045f;
     AddTransfer(linda403b, "Linda's Roth IRA", 1, kNotEnteredRate, Money(25000), 2026, 4, "Roth conversion");
-    AddBeneficiary(linda403b, "Robert Hartwell", true, 1, 1.0f);
+    AddBeneficiary(linda403b, "Emily Hartwell", false, 1, 0.5f);
+    AddBeneficiary(linda403b, "Michael Hartwell", false, 2, 1.0f);
 
-    AddSocialSecurity(plan, "Robert's Social Security", "Robert Hartwell", 2026, Money(38400), 1.0f);
-    AddSocialSecurity(plan, "Linda's Social Security", "Linda Hartwell", 2027, Money(26400), 1.0f);
+    // A widow keeps the larger of the two benefits: Linda's own 26,400 plus 12,000 of Robert's 38,400
+    // (31.25 %) brings her to his amount. Robert's benefit is the larger, so Linda's leaves no survivor.
+    PENSION& robertSS =
+        AddSocialSecurity(plan, "Robert's Social Security", "Robert Hartwell", 2026, Money(38400), 0.3125f);
+    AddBeneficiary(robertSS, "Linda Hartwell", true, 1, 1.0f);
+    AddSocialSecurity(plan, "Linda's Social Security", "Linda Hartwell", 2027, Money(26400), 0);
 
     PENSION& pension = *plan.Pensions.AddNewItem();
     pension.Title = "Linda's Teacher Pension";
@@ -239,12 +255,13 @@ void BuildCouplePlan(Plan& plan) {
     pension.IndexRate = 0.02f;
     pension.IndexContinues = true;
     pension.SpecificTaxRateForThisAccount = kNotEnteredRate;
+    AddBeneficiary(pension, "Robert Hartwell", true, 1, 1.0f);
 }
 
 void BuildSinglePlan(Plan& plan) {
     Parameters& params = *plan.ParametersCollection.AddNewItem();
     params.Title = "Margaret Olsen - retirement plan";
-    params.PlanYearlyBuyingPower = Money(52000);
+    params.PlanYearlyBuyingPower = Money(46000);
     params.PlanCalculationStartYear = 2026;
     params.PlanPayoutStartYear = 2026;
     params.CostOfLivingAdjustment = 0.028f;

@@ -5,6 +5,7 @@
 
 #include "files/plan_archive.h"
 #include "files/xml_plan.h"
+#include "model/registry.h"
 #include "sample_plans.h"
 #include "temp_dir.h"
 
@@ -135,7 +136,59 @@ TEST(SamplePlans, TheCoupleHoldsWhatItDescribes) {
     EXPECT_EQ(costs, 1);
     EXPECT_EQ(withdrawals, 1);
     EXPECT_EQ(transfers, 3);
-    EXPECT_EQ(beneficiaries, 14);  // 1 + 2 + 1 + 2 + 2 + 1 + 3 + 1 + 1
+    // Annuity 2; assets 2 + 2 + 2 + 2; policy 1; IRAs 1 + 2 + 2; pensions 1 + 0 + 1.
+    EXPECT_EQ(beneficiaries, 18);
+}
+
+// What a calculation needs of the couple's plan so that it runs without reporting plan mistakes.
+TEST(SamplePlans, TheCoupleNamesItsBeneficiariesAsTheCalculationExpects) {
+    Plan plan;
+    OpenSample(kSamples[0], plan);
+
+    // Robert dies first: his IRA rolls over, spousal and untaxed, into an IRA that Linda owns.
+    const IRA& robertIra = plan.IRAs.Item(1);
+    ASSERT_EQ(robertIra.Beneficiaries.Count(), 1);
+    const BENEFICIARY& rollover = robertIra.Beneficiaries.Item(1);
+    EXPECT_TRUE(rollover.Spousal);
+    const FoundObject target = FindObjectByTitle(plan, rollover.BeneficiaryName);
+    ASSERT_TRUE(target.IsAccount());
+    EXPECT_EQ(target.Acct->Kind(), AccountKind::Ira);
+    EXPECT_EQ(target.Acct->Owner, "Linda Hartwell");
+
+    // The trust that receives the benefit at the second death is held by somebody who outlives both.
+    const ASSET& ilit = plan.Assets.Item(4);
+    EXPECT_EQ(ilit.InitialOwner, "Emily Hartwell");
+    EXPECT_FALSE(plan.Persons.Item(3).IsASpouse);
+    const PERSON& trustee = plan.Persons.Item(3);
+    const PERSON& linda = plan.Persons.Item(2);
+    EXPECT_EQ(trustee.Title, ilit.InitialOwner);
+    EXPECT_GT(trustee.BirthDate.Year() + trustee.LifeExpectancy, linda.BirthDate.Year() + linda.LifeExpectancy);
+
+    // Survivor benefits: Linda's own 26,400 plus 31.25 % of Robert's 38,400 make his 38,400; her own
+    // benefit ends with her, and survivor options name a spousal first beneficiary.
+    const PENSION& robertSS = plan.Pensions.Item(1);
+    EXPECT_FLOAT_EQ(robertSS.ContingentBeneficiaryPercentage, 0.3125f);
+    ASSERT_EQ(robertSS.Beneficiaries.Count(), 1);
+    EXPECT_EQ(robertSS.Beneficiaries.Item(1).BeneficiaryName, "Linda Hartwell");
+    EXPECT_TRUE(robertSS.Beneficiaries.Item(1).Spousal);
+    EXPECT_TRUE(plan.Pensions.Item(2).SingleLifeAnnuityPayoutOption);
+    EXPECT_TRUE(plan.Pensions.Item(2).Beneficiaries.Empty());
+    ASSERT_EQ(plan.Pensions.Item(3).Beneficiaries.Count(), 1);
+    EXPECT_TRUE(plan.Pensions.Item(3).Beneficiaries.Item(1).Spousal);
+
+    // Accounts that pay death benefits never name a spouse in person, and their last beneficiary
+    // takes all that is left, so nothing stays behind.
+    plan.ForEachAccount([&](const Account& a) {
+        if (a.Kind() == AccountKind::Pension || a.Kind() == AccountKind::Annuity || a.Beneficiaries.Empty())
+            return;
+        SCOPED_TRACE(a.Title);
+        for (const BENEFICIARY& b : a.Beneficiaries) {
+            const FoundObject named = FindObjectByTitle(plan, b.BeneficiaryName);
+            ASSERT_TRUE(named.Found());
+            EXPECT_FALSE(named.IsPerson() && named.Person->IsASpouse);
+        }
+        EXPECT_EQ(a.Beneficiaries.Item(a.Beneficiaries.Count()).BeneficiaryPercent, 1.0f);
+    });
 }
 
 TEST(SamplePlans, TheSingleHoldsWhatItDescribes) {
@@ -149,7 +202,10 @@ TEST(SamplePlans, TheSingleHoldsWhatItDescribes) {
     EXPECT_EQ(plan.Assets.Count(), 2);
     ASSERT_EQ(plan.IRAs.Count(), 2);
     EXPECT_EQ(plan.IRAs.Item(2).RothIRATaxSourceTitle, "Bank Savings");
-    EXPECT_EQ(plan.Pensions.Count(), 1);
+    ASSERT_EQ(plan.Pensions.Count(), 1);
+    // A widow's own benefit ends with her: no survivor, so no beneficiary is needed.
+    EXPECT_TRUE(plan.Pensions.Item(1).SingleLifeAnnuityPayoutOption);
+    EXPECT_TRUE(plan.Pensions.Item(1).Beneficiaries.Empty());
 }
 
 }  // namespace
