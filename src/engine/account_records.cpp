@@ -13,6 +13,37 @@ bool SitsOutPhase(const Account& account, Integer code, Integer year) {
            code != phase::INITIALIZECALCULATION && code != phase::FINISHCALCULATION;
 }
 
+void ResetRunLatches(Account& a) {
+    a.AccountIsDormantInYear = 0;
+    a.OwnerDied = false;
+    a.DeathNoticeRecieved = false;
+    a.MissingBeneficiary = false;
+    a.TransferError = false;
+    a.BeneficiaryError = false;
+    a.PayinError = false;
+    a.PayoutError = false;
+    a.TaxRateError = false;
+}
+
+void ResetYearTotals(Account& a) {
+    a.YearsIncome = Currency();
+    a.YearsReceipts = Currency();
+    a.YearsTaxPayments = Currency();
+    a.YearsTransfers = Currency();
+    a.YearsNetPayout = Currency();
+    a.YearsEndingBalance = Currency();
+    a.TotalBeneficiaryAmount = Currency();
+    a.CumulativeBenefitPaid = Currency();
+    a.FirstBeneficiaryPassDone = false;
+    a.CurrentBeneficialOwner.clear();
+    a.AccountIsSourceOfPayoutFunds = false;
+}
+
+Single DrawAccountRate(CalcContext& ctx, Single specificROI, Single specificSD) {
+    return specificROI >= 0 ? ctx.DrawNormalRate(specificROI, specificSD)
+                            : ctx.DrawNormalRate(ctx.DefaultROI, ctx.Params().ROIsd);
+}
+
 void PostCombinedYear(CalcContext& ctx, const Account& a, Integer year) {
     ctx.Results().PostResultRecord(year, a.YearsStartingBalance, a.YearsIncome + a.YearsReceipts,
                                    a.YearsTaxPayments + a.YearsTransfers + a.YearsNetPayout, a.YearsNetPayout,

@@ -31,6 +31,17 @@ void PostAccountYearEnd(Account& account, Integer year);
 // (it still starts and finishes a calculation).
 bool SitsOutPhase(const Account& account, Integer code, Integer year);
 
+// Start of a calculation: the account is active again, its owner alive, every once-per-run
+// warning latch cleared.
+void ResetRunLatches(Account& account);
+
+// Start of a year: the year's totals and the beneficiary bookkeeping start from nothing.
+void ResetYearTotals(Account& account);
+
+// The account's earnings rate for the year: its own rate (drawn around it in a simulation) or
+// the plan's. Drawn every year, also in a year without earnings, so that trials draw alike.
+Single DrawAccountRate(CalcContext& ctx, Single specificROI, Single specificSD);
+
 // Adds the account's year to the household's combined results: additions are earnings and
 // receipts, expenses are taxes, transfers and payout.
 void PostCombinedYear(CalcContext& ctx, const Account& account, Integer year);

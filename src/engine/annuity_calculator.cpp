@@ -51,15 +51,7 @@ void InitializeCalculation(CalcContext& ctx, ANNUITY& a) {
     RunCalculatorStep(ctx, [&] {
         a.Owner = a.InitialOwner;
         a.JointOwner = a.InitialJointOwner;
-        a.AccountIsDormantInYear = 0;
-        a.OwnerDied = false;
-        a.DeathNoticeRecieved = false;
-        a.MissingBeneficiary = false;
-        a.TransferError = false;
-        a.BeneficiaryError = false;
-        a.PayinError = false;
-        a.PayoutError = false;
-        a.TaxRateError = false;
+        ResetRunLatches(a);
         a.CumulativeContributionValue = a.StartingContributionValue;
         a.YearsStartingBalance = a.StartingValue;
         a.ResetResultRecords();
@@ -69,17 +61,7 @@ void InitializeCalculation(CalcContext& ctx, ANNUITY& a) {
 }
 
 void InitializeYearly(CalcContext& ctx, ANNUITY& a, Integer year) {
-    a.YearsIncome = Currency();
-    a.YearsReceipts = Currency();
-    a.YearsTaxPayments = Currency();
-    a.YearsTransfers = Currency();
-    a.YearsNetPayout = Currency();
-    a.YearsEndingBalance = Currency();
-    a.TotalBeneficiaryAmount = Currency();
-    a.CumulativeBenefitPaid = Currency();
-    a.FirstBeneficiaryPassDone = false;
-    a.CurrentBeneficialOwner.clear();
-    a.AccountIsSourceOfPayoutFunds = false;
+    ResetYearTotals(a);
     if (!a.OwnerDied) {
         a.OwnerDied = OwnerHasDied(ctx, a.Owner, year, a);
         if (a.OwnerDied) a.OwnerDeathYear = year;
@@ -87,12 +69,7 @@ void InitializeYearly(CalcContext& ctx, ANNUITY& a, Integer year) {
 }
 
 void AddInvestmentEarnings(CalcContext& ctx, ANNUITY& a) {
-    Single rate;
-    if (a.SpecificROIForThisAccount >= 0) {
-        rate = ctx.DrawNormalRate(a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
-    } else {
-        rate = ctx.DrawNormalRate(ctx.DefaultROI, ctx.Params().ROIsd);
-    }
+    const Single rate = DrawAccountRate(ctx, a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
     if (!ctx.CreditEarningsThisYear) return;
     // Earnings grow the annuity untaxed; they are taxed as gain when paid out.
     a.YearsIncome = a.YearsIncome + a.YearsStartingBalance * static_cast<double>(rate);

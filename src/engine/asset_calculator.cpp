@@ -19,15 +19,7 @@ void InitializeCalculation(CalcContext& ctx, ASSET& a, Integer year) {
     RunCalculatorStep(ctx, [&] {
         a.Owner = a.InitialOwner;
         a.JointOwner = a.InitialJointOwner;
-        a.AccountIsDormantInYear = 0;
-        a.OwnerDied = false;
-        a.DeathNoticeRecieved = false;
-        a.MissingBeneficiary = false;
-        a.TransferError = false;
-        a.BeneficiaryError = false;
-        a.PayinError = false;
-        a.PayoutError = false;
-        a.TaxRateError = false;
+        ResetRunLatches(a);
         a.AdjustedCostBasis = a.CostBasis;
         a.YearsStartingBalance = a.StartingValue;
         a.ResetResultRecords();
@@ -36,17 +28,7 @@ void InitializeCalculation(CalcContext& ctx, ASSET& a, Integer year) {
 }
 
 void InitializeYearly(CalcContext& ctx, ASSET& a, Integer year) {
-    a.YearsIncome = Currency();
-    a.YearsReceipts = Currency();
-    a.YearsTaxPayments = Currency();
-    a.YearsTransfers = Currency();
-    a.YearsNetPayout = Currency();
-    a.YearsEndingBalance = Currency();
-    a.TotalBeneficiaryAmount = Currency();
-    a.CumulativeBenefitPaid = Currency();
-    a.FirstBeneficiaryPassDone = false;
-    a.CurrentBeneficialOwner.clear();
-    a.AccountIsSourceOfPayoutFunds = false;
+    ResetYearTotals(a);
 
     // The joint owner's death: a converting joint trust becomes an account whose owner died (the
     // dead person as owner); otherwise the owner simply keeps the account.
@@ -82,12 +64,7 @@ void InitializeYearly(CalcContext& ctx, ASSET& a, Integer year) {
 
 void AddInvestmentEarnings(CalcContext& ctx, ASSET& a, Integer code, Integer year) {
     // Every account draws its own rate in a simulation, every year.
-    Single rate;
-    if (a.SpecificROIForThisAccount >= 0) {
-        rate = ctx.DrawNormalRate(a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
-    } else {
-        rate = ctx.DrawNormalRate(ctx.DefaultROI, ctx.Params().ROIsd);
-    }
+    const Single rate = DrawAccountRate(ctx, a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
     const Currency earnings =
         ctx.CreditEarningsThisYear ? a.YearsStartingBalance * static_cast<double>(rate) : Currency();
     const Currency tax = TaxOnAssetEarnings(ctx, code, earnings, year, a);

@@ -20,32 +20,14 @@ void InitializeCalculation(CalcContext& ctx, INSURANCE& a) {
         a.BenefitsDue = 0;
         a.InsuredDied = false;
         a.JointInsuredDied = false;
-        a.AccountIsDormantInYear = 0;
-        a.OwnerDied = false;
-        a.DeathNoticeRecieved = false;
-        a.MissingBeneficiary = false;
-        a.TransferError = false;
-        a.BeneficiaryError = false;
-        a.PayinError = false;
-        a.PayoutError = false;
-        a.TaxRateError = false;
+        ResetRunLatches(a);
         a.YearsStartingBalance = a.PresentValue;
         a.ResetResultRecords();
     });
 }
 
 void InitializeYearly(CalcContext& ctx, INSURANCE& a, Integer year) {
-    a.YearsIncome = Currency();
-    a.YearsReceipts = Currency();
-    a.YearsTaxPayments = Currency();
-    a.YearsTransfers = Currency();
-    a.YearsNetPayout = Currency();
-    a.YearsEndingBalance = Currency();
-    a.TotalBeneficiaryAmount = Currency();
-    a.CumulativeBenefitPaid = Currency();
-    a.FirstBeneficiaryPassDone = false;
-    a.CurrentBeneficialOwner.clear();
-    a.AccountIsSourceOfPayoutFunds = false;
+    ResetYearTotals(a);
     if (!a.OwnerDied) {
         a.OwnerDied = OwnerHasDied(ctx, a.Owner, year, a);
         if (a.OwnerDied) a.OwnerDeathYear = year;
@@ -53,12 +35,7 @@ void InitializeYearly(CalcContext& ctx, INSURANCE& a, Integer year) {
 }
 
 void AddInvestmentEarnings(CalcContext& ctx, INSURANCE& a) {
-    Single rate;
-    if (a.SpecificROIForThisAccount >= 0) {
-        rate = ctx.DrawNormalRate(a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
-    } else {
-        rate = ctx.DrawNormalRate(ctx.DefaultROI, ctx.Params().ROIsd);
-    }
+    const Single rate = DrawAccountRate(ctx, a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
     if (!ctx.CreditEarningsThisYear) return;
     // The cash value grows untaxed.
     a.YearsIncome = a.YearsIncome + a.YearsStartingBalance * static_cast<double>(rate);

@@ -26,32 +26,14 @@ void InitializeCalculation(CalcContext& ctx, IRA& a, Integer year) {
     a.MustWithdrawAll = false;
     a.ElectivePayoutDivisor = 0;
     a.OwnerYearsLeft = 0;
-    a.AccountIsDormantInYear = 0;
-    a.OwnerDied = false;
-    a.DeathNoticeRecieved = false;
-    a.MissingBeneficiary = false;
-    a.TransferError = false;
-    a.BeneficiaryError = false;
-    a.PayinError = false;
-    a.PayoutError = false;
-    a.TaxRateError = false;
+    ResetRunLatches(a);
     a.YearsStartingBalance = a.StartingValue;
     a.ResetResultRecords();
     CheckIRAOptions(ctx, year, a);
 }
 
 void InitializeYearly(CalcContext& ctx, IRA& a, Integer year) {
-    a.YearsIncome = Currency();
-    a.YearsReceipts = Currency();
-    a.YearsTaxPayments = Currency();
-    a.YearsTransfers = Currency();
-    a.YearsNetPayout = Currency();
-    a.YearsEndingBalance = Currency();
-    a.TotalBeneficiaryAmount = Currency();
-    a.CumulativeBenefitPaid = Currency();
-    a.FirstBeneficiaryPassDone = false;
-    a.CurrentBeneficialOwner.clear();
-    a.AccountIsSourceOfPayoutFunds = false;
+    ResetYearTotals(a);
     a.YearsElectiveMoneyAmount = Currency();
 
     // An IRA's owner is always a person and never changes; there is no joint owner to take over.
@@ -64,9 +46,7 @@ void InitializeYearly(CalcContext& ctx, IRA& a, Integer year) {
 
 void AddInvestmentEarnings(CalcContext& ctx, IRA& a) {
     // The rate is drawn even in a year without earnings, so that every year of a trial draws alike.
-    const Single rate = a.SpecificROIForThisAccount >= 0
-                            ? ctx.DrawNormalRate(a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI)
-                            : ctx.DrawNormalRate(ctx.DefaultROI, ctx.Params().ROIsd);
+    const Single rate = DrawAccountRate(ctx, a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
     if (!ctx.CreditEarningsThisYear) return;
     // Earnings grow tax-deferred: no tax is charged here.
     a.YearsIncome = a.YearsIncome + a.YearsStartingBalance * static_cast<double>(rate);
