@@ -28,15 +28,7 @@ Currency Indexed(Currency amount, Single rate, int years) {
 
 void InitializeCalculation(CalcContext& ctx, PENSION& p, Integer year) {
     RunCalculatorStep(ctx, [&] {
-        p.AccountIsDormantInYear = 0;
-        p.OwnerDied = false;
-        p.DeathNoticeRecieved = false;
-        p.MissingBeneficiary = false;
-        p.TransferError = false;
-        p.BeneficiaryError = false;
-        p.PayinError = false;
-        p.PayoutError = false;
-        p.TaxRateError = false;
+        ResetRunLatches(p);
         // A rate left by an earlier calculation must not index this one.
         p.EffectiveIndexRate = -1;
         p.YearsStartingBalance = Currency();
@@ -58,17 +50,7 @@ void InitializeCalculation(CalcContext& ctx, PENSION& p, Integer year) {
 }
 
 void InitializeYearly(CalcContext& ctx, PENSION& p, Integer year) {
-    p.YearsIncome = Currency();
-    p.YearsReceipts = Currency();
-    p.YearsTaxPayments = Currency();
-    p.YearsTransfers = Currency();
-    p.YearsNetPayout = Currency();
-    p.YearsEndingBalance = Currency();
-    p.TotalBeneficiaryAmount = Currency();
-    p.CumulativeBenefitPaid = Currency();
-    p.FirstBeneficiaryPassDone = false;
-    p.CurrentBeneficialOwner.clear();
-    p.AccountIsSourceOfPayoutFunds = false;
+    ResetYearTotals(p);
 
     if (!p.OwnerDied) {
         p.OwnerDied = OwnerHasDied(ctx, p.Owner, year, p);
