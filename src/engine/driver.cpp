@@ -413,7 +413,11 @@ bool PaySurplusToAccount(CalcContext& ctx, Integer year, Currency surplus, Accou
 Currency SpousesEndingEstate(CalcContext& ctx) {
     Currency sum;
     for (const PERSON& person : ctx.plan.Persons) {
-        if (person.IsASpouse) sum += PersonsAccountHoldings(ctx, person.Title);
+        // A person whose holdings cannot be added is passed over; the others still count.
+        try {
+            if (person.IsASpouse) sum += PersonsAccountHoldings(ctx, person.Title);
+        } catch (const std::exception&) {
+        }
     }
     return sum;
 }

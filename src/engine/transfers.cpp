@@ -150,10 +150,12 @@ Currency AddDeposits(CalcContext& ctx, Integer /*code*/, Integer year, Account& 
 
 Currency PayInCosts(CalcContext& ctx, Integer code, Integer year, Account& account,
                     std::optional<Currency> amount) {
+    // Counted first, costs or none: the count marks a principal dead in the year of life
+    // expectancy, before the year's payouts ask for the living sources of payout funds.
+    if (CountLivingSpouses(ctx, year) <= 0) return Currency();
     const bool costPhase = code == phase::COVERMANDATEDPAYMENTS || code == phase::PAYMANDATEDPAYMENTS;
     if (costPhase && account.Payins.Empty()) return Currency();
     if (account.OwnerDied) return Currency();
-    if (CountLivingSpouses(ctx, year) <= 0) return Currency();
     if (CheckPersons(ctx) <= 0) return Currency();
     if (account.CurrentBeneficialOwner.empty()) account.CurrentBeneficialOwner = account.Owner;
 

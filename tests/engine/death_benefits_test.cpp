@@ -229,6 +229,72 @@ TEST_F(PatsDeath, SpouseNamedInPersonIsWarnedAboutOnceAndNotPaid) {
     EXPECT_EQ(p.Results().EstateEntryCount(), 0);
 }
 
+// Kim (priority 1, 60,000) is paid in the persons' pass, Kim's Fund (priority 2, 60,000) in the
+// accounts' pass, which comes first. Kim's Fund gets only the 40,000 that Kim's share leaves, so
+// that the earlier priority is still paid in full from what stays in the account.
+TEST_F(PatsDeath, ALaterPriorityPaidInTheFirstPassLeavesTheEarlierOnesShare) {
+    ASSET& fund = AddOpenAsset(p, "Kim's Fund", "Kim", 0);
+    AddBeneficiary(*savings, "Kim", 1, 0, 60000);
+    AddBeneficiary(*savings, "Kim's Fund", 2, 0, 60000);
+    CalcContext& ctx = Context();
+    Distribute(ctx, *savings);
+    EXPECT_TRUE(p.host.Messages().empty());
+    EXPECT_EQ(Journal(*savings),
+              (std::vector<std::string>{"2031\t100,000\tBalance available for beneficiary benefits",
+                                        "2031\t40,000\tBeneficiary benefit paid to Kim's Fund. Estate tax "
+                                        "due.",
+                                        "2031\t60,000\tBeneficiary benefit paid to Kim. Estate tax due."}));
+    EXPECT_EQ(fund.YearsReceipts, Money(40000));
+    EXPECT_EQ(CurrentBalance(*savings), Money(0));
+    EXPECT_EQ(pat->CumulativeEstateBequeaths, Money(100000));
+}
+
+// The estate line and the journal by whose account the benefit reaches. Dee is no principal and
+// dies in 2031 like Pat.
+TEST(DeathBenefits, BenefitToTheDeceasedsOwnAccount) {
+    struct Case {
+        const char* name;
+        const char* deceased;
+        bool actRescinded;  // the law before the 2001 act applies
+        std::string estateLine;
+        double bequeathed;
+        double movedWithinHousehold;
+    };
+    const Case cases[] = {
+        {"principal", "Pat", false, "From benefit paid to to To, not taxed", 0, 100000},
+        {"principal, old law", "Pat", true, "From benefit paid to to To, not taxed", 0, 100000},
+        {"heir", "Dee", false, "From benefit paid to To from estate, tax pending", 100000, 0},
+        {"heir, old law", "Dee", true, "From benefit paid to To, not taxed", 100000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeathYearPlan d;
+        d.p.params->TaxAct2001RescindedAtSunsetYear = c.actRescinded;
+        ASSET& from = AddOpenAsset(d.p, "From", c.deceased, 100000);
+        ASSET& to = AddOpenAsset(d.p, "To", c.deceased, 0);
+        AddBeneficiary(from, "To", 1);
+        CalcContext& ctx = d.Context();
+        ASSERT_EQ(ctx.TaxSwitches.TaxAct2001NotInForce, c.actRescinded);
+        d.Distribute(ctx, from);
+
+        EXPECT_TRUE(d.p.host.Messages().empty());
+        // The benefit reaches its own giver: no estate tax is due on it.
+        EXPECT_EQ(Journal(from),
+                  (std::vector<std::string>{"2031\t100,000\tBalance available for beneficiary benefits",
+                                            "2031\t100,000\tBeneficiary benefit paid to To"}));
+        EXPECT_EQ(Journal(to),
+                  (std::vector<std::string>{"2031\t100,000\tReceived money transfer from From"}));
+        EXPECT_EQ(EstateRows(d.p), (std::vector<std::string>{"2031\t100,000\t" + c.estateLine}));
+        const PERSON& deceased = *FindObjectByTitle(d.p.plan, c.deceased).Person;
+        EXPECT_EQ(deceased.CumulativeEstateBequeaths, Money(c.bequeathed));
+        // Only a principal's money moving between the principals' accounts is posted.
+        const std::vector<YearlyDataRecord>& combined = d.p.Results().CombinedYearlyData();
+        const YearlyDataRecord year = combined.size() > 2 ? combined[2] : YearlyDataRecord{};
+        EXPECT_EQ(year.YearsAdditions, Money(-c.movedWithinHousehold));
+        EXPECT_EQ(year.YearsExpenses, Money(-c.movedWithinHousehold));
+    }
+}
+
 TEST_F(PatsDeath, IraPassingWholeToOneIraIsNotTaxed) {
     IRA& pats = AddIra(p, "Pat's IRA", "Pat", 100000);
     pats.SpecificTaxRateForThisAccount = 0.25f;

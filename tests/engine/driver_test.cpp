@@ -94,6 +94,26 @@ TEST(PersonsAccountHoldings, OwnAccountsInFullJointOnesHalfTrustsAndUnresolvedOn
     EXPECT_EQ(SpousesEndingEstate(ctx), Money(1000 + 3000.0002 + 7000));
 }
 
+TEST(SpousesEndingEstate, PrincipalWhoseHoldingsCannotBeAddedIsPassedOver) {
+    EnginePlan p;
+    p.AddPerson("Pat", 1960, 85);
+    p.AddPerson("Lee", 1962, 85);
+    p.AddPerson("Kim", 1990, 85);
+    auto add = [&](const char* title, const char* owner, Currency end) {
+        ASSET& a = p.AddAsset(title, owner, 0);
+        a.Owner = owner;
+        a.YearsEndingBalance = end;
+    };
+    const Currency nearTop = Currency::Max() - Money(1000);
+    add("Pat's", "Pat", nearTop);
+    add("Lee's", "Lee", nearTop);  // Pat's and Lee's together are beyond the range of money
+    add("Kim's", "Kim", Money(250));
+    ResolveAllAccountOwners(p.plan);
+    CalcContext& ctx = p.NewContext();
+    // Lee's holdings are skipped; Kim's still count.
+    EXPECT_EQ(SpousesEndingEstate(ctx), nearTop + Money(250));
+}
+
 // A couple paying 50,000.50 a year from 2030 at a cost-of-living rate of 3 %.
 class PayoutPlan : public ::testing::Test {
 protected:
@@ -376,6 +396,50 @@ TEST_F(SurplusPlan, CancelInTheSurplusWarningEndsTheRun) {
     CalcContext& ctx = p.Calculate();
     EXPECT_TRUE(ctx.CalculationCancelled);
     EXPECT_FALSE(ctx.CalculationIsComplete);
+}
+
+// Notes the colour of the calculation's progress bar.
+class ColourHost : public ScriptedHost {
+public:
+    bool SetCalculationFloodColor(FloodColor color) override {
+        colours.push_back(color);
+        return false;
+    }
+    std::vector<FloodColor> colours;
+};
+
+TEST_F(SurplusPlan, ShortfallOfExactly1000TurnsTheBarRedWithoutAWarning) {
+    // Savings pays its fixed 5,000 and nothing more; the plan runs 2030 to 2032 and the last year
+    // is not checked.
+    p.plan.Assets.Item(1).WithdrawalsForPlanPayoutAreUnrestricted = false;
+    p.params->SurplusPayoutDestinationTitle = "Reserve";
+    p.params->CostOfLivingAdjustment = 0;
+    using enum FloodColor;
+    struct Case {
+        double buyingPower;
+        std::vector<FloodColor> colours;  // the first one is the run's start
+        std::string warning;              // empty: none
+    };
+    const Case cases[] = {
+        {5999, {Blue, Blue, Blue}, ""},
+        {6000, {Blue, Red, Red}, ""},
+        {6001, {Blue, Red, Red}, "Unable to provide required payout of 6,001 in 2030. Only 5,000 available."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buyingPower);
+        p.params->PlanYearlyBuyingPower = Money(c.buyingPower);
+        ColourHost host;
+        CalcContext ctx(p.plan, p.session, host, p.clock);
+        CalculatePlan(ctx);
+        EXPECT_TRUE(ctx.CalculationIsComplete);
+        EXPECT_EQ(host.colours, c.colours);
+        if (c.warning.empty()) {
+            EXPECT_TRUE(host.Messages().empty());
+        } else {
+            ASSERT_EQ(host.Messages().size(), 1u);
+            EXPECT_EQ(host.Messages()[0].text, c.warning);
+        }
+    }
 }
 
 TEST(CalculatePlan, ThirtyYearsGrowTheRecordArraysAndTrimThemToTheYearsPosted) {

@@ -418,7 +418,7 @@ TEST_F(DistributionRules, CancelAtTheMissingBeneficiaryLeavesTheDivisorUnset) {
 }
 
 // The other age of the joint table comes from the first living beneficiary: a person, or the
-// person owning the account named.
+// person owning the account named. Divisors are the published table's.
 TEST_F(DistributionRules, JointWithSpouseReadsTheBeneficiarysAge) {
     struct Case {
         const char* name;
@@ -427,12 +427,15 @@ TEST_F(DistributionRules, JointWithSpouseReadsTheBeneficiarysAge) {
         bool throughAccount;
         int row;
         int column;
+        Single divisor;
     };
     const Case cases[] = {
-        {"owner 70, spouse 60", 1960, 1970, false, 70, 60},
-        {"the spouse's account", 1960, 1970, true, 70, 60},
-        {"owner 72, spouse 65", 1958, 1965, false, 72, 65},
-        {"owner 72, spouse 76: unfilled cell", 1958, 1954, false, 72, 76},
+        {"owner 70, spouse 60", 1960, 1970, false, 70, 60, 26.2f},
+        {"the spouse's account", 1960, 1970, true, 70, 60, 26.2f},
+        {"owner 70, spouse 70", 1960, 1960, false, 70, 70, 20.6f},
+        {"owner 80, spouse 70", 1950, 1960, false, 80, 70, 17.6f},
+        {"owner 72, spouse 65", 1958, 1965, false, 72, 65, -1},  // filled; value not published here
+        {"owner 72, spouse 76: unfilled cell", 1958, 1954, false, 72, 76, 0.0f},
     };
     const JointAgeTable& table = LoadLifeExpectancyTables().JointLifeTable;
     for (const Case& c : cases) {
@@ -448,10 +451,13 @@ TEST_F(DistributionRules, JointWithSpouseReadsTheBeneficiarysAge) {
         b.AllocationPriority = 1;
         SetIRADistributionRules(plan.NewContext(), 2030, ira);
         EXPECT_EQ(ira.PayoutDivisor, table.AtOrZero(c.row, c.column));
+        if (c.divisor >= 0) {
+            EXPECT_EQ(ira.PayoutDivisor, c.divisor);
+        } else {
+            EXPECT_GT(ira.PayoutDivisor, 0.0f);
+        }
         EXPECT_TRUE(plan.host.Messages().empty());
     }
-    EXPECT_EQ(table.AtOrZero(70, 60), 26.2f);
-    EXPECT_EQ(table.AtOrZero(72, 76), 0.0f);
 }
 
 // ---- Single phases ----------------------------------------------------------------------------

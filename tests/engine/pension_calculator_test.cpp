@@ -340,6 +340,19 @@ TEST_F(PensionYears, AfterTheOwnersDeathEachOptionPaysItsSurvivorOrNothing) {
     }
 }
 
+TEST_F(PensionYears, OtherIncomeEndsWithItsTermWhileTheOwnerLives) {
+    // A term of 1 year from 2030: 2030 and 2031 pay 5,000 (net 4,000), 2032 nothing though Pat lives.
+    pension->OtherIncome = true;
+    pension->TermCertainAmount = Money(5000);
+    pension->TermCertainPeriod = 1;
+    Start();
+    EXPECT_EQ(Year(2030), Money(4000));
+    EXPECT_EQ(Year(2031), Money(4000));
+    EXPECT_EQ(Year(2032), Money(0));
+    EXPECT_EQ(LastRow(*pension), "2032\t0\t0\t0");
+    EXPECT_TRUE(p.host.Messages().empty());
+}
+
 TEST_F(PensionYears, SurvivorWhoIsNoSourceOfFundsAddsNothingToTheResults) {
     pension->ContingentAnnuitantPayoutOption = true;
     pension->ContingentAnnuitantLifeAnnuityAmount = Money(12000);

@@ -171,6 +171,25 @@ TEST_F(MoneyMovement, CostGiftBeforeThe2001ActIsLeftPendingAndPremiumsAreCounted
     EXPECT_EQ(pat->GetTheCumulativeYearlyPremiums(policy.RecipientIndex), Money(2000));
 }
 
+TEST(CostsInAPlan, ThePhaseOfCostsMarksAPrincipalDeadInTheYearOfLifeExpectancy) {
+    EnginePlan p;
+    p.params->PlanYearlyBuyingPower = Money(5000);
+    p.params->YourEstimatedROI = 0;
+    // Pat, the only source of payout funds, owns no account and reaches life expectancy in 2031.
+    p.AddPerson("Pat", 1960, 71);
+    p.AddPerson("Sam", 1962, 73).IsASourceOfPayoutFunds = false;
+    ASSET& brokerage = p.AddAsset("Brokerage", "Sam", 100000);
+    AddPayout(brokerage, 5000);
+    CalcContext& ctx = p.Calculate();
+    ASSERT_TRUE(ctx.CalculationIsComplete);
+
+    // Every account asks for its costs early in the year, which counts the living principals and
+    // marks Pat dead before the payouts of 2031: with no living source left they pay nothing.
+    EXPECT_EQ(brokerage.YearlyData()[1].YearsNetPayout, Money(5000));
+    EXPECT_EQ(brokerage.YearlyData()[2].YearsNetPayout, Money(0));
+    EXPECT_EQ(brokerage.YearlyData()[3].YearsNetPayout, Money(0));
+}
+
 TEST_F(MoneyMovement, ReceiversThatCannotTakeCostsAreReportedOnce) {
     PENSION& pension = *p.plan.Pensions.AddNewItem();
     pension.Title = "Pension";
@@ -332,6 +351,45 @@ TEST_F(MoneyMovement, JointOwnersGiveHalfEach) {
               (std::vector<std::string>{"2030\t10,000\tWithdrawn for transfer to Kid's Fund"}));
     EXPECT_EQ(Estate(), (std::vector<std::string>{
                             "2030\t10,000\tTransferred to Kid's Fund from Joint, gift tax not required"}));
+}
+
+TEST_F(MoneyMovement, JointGiftTaxIsChargedPerGiverAndTakenOffTheTransfer) {
+    ASSET& joint = AddOpenAsset(p, "Joint", "Pat", 100000);
+    joint.JointOwner = "Sam";
+    ASSET& fund = AddOpenAsset(p, "Kid's Fund", "Kid", 0);
+    AddTransfer(joint, "Kid's Fund", 10000);
+    pat->TotalCumulative2001TaxActGifts = Money(998000);
+    CalcContext& ctx = Ctx();
+
+    PayMoneyTransfers(ctx, phase::PAYMONEYTRANSFERSTOACCOUNTS, 2030, joint);
+    // Sam's half stays within the exclusion; Pat's half takes Pat 3,000 over it: 1,050 at 0.35.
+    // Only the gift tax that was due gets its own line.
+    EXPECT_EQ(joint.YearsTransfers, Money(8950));
+    EXPECT_EQ(joint.YearsTaxPayments, Money(1050));
+    EXPECT_EQ(fund.YearsReceipts, Money(8950));
+    EXPECT_EQ(pat->TotalCumulative2001TaxActGifts, Money(1000000));
+    EXPECT_EQ(sam->TotalCumulative2001TaxActGifts, Money(5000));
+    EXPECT_EQ(Journal(joint), (std::vector<std::string>{"2030\t10,000\tWithdrawn for transfer to Kid's Fund",
+                                                        "2030\t1,050\tGift tax payment from Pat",
+                                                        "2030\t8,950\tNet transfer to Kid's Fund"}));
+    EXPECT_EQ(Estate(), (std::vector<std::string>{
+                            "2030\t8,950\tNet transferred to Kid's Fund from Joint, gift tax shown below",
+                            "2030\t1,050\tGift tax paid"}));
+}
+
+TEST_F(MoneyMovement, TransferGiftBeforeThe2001ActIsLeftToBeDetermined) {
+    p.params->PlanCalculationStartYear = 2001;
+    ASSET& brokerage = AddOpenAsset(p, "Brokerage", "Pat", 100000);
+    AddTransfer(brokerage, "Kid", 4000);
+    CalcContext& ctx = Ctx(2001);
+
+    PayMoneyTransfers(ctx, phase::PAYMONEYTRANSFERSTOPERSONS, 2001, brokerage);
+    EXPECT_EQ(brokerage.YearsTransfers, Money(4000));
+    EXPECT_EQ(pat->GetTheCumulativeYearlyBequeaths(kid->RecipientIndex), Money(4000));
+    EXPECT_EQ(pat->TotalCumulative2001TaxActGifts, Money(0));
+    EXPECT_EQ(Journal(brokerage), (std::vector<std::string>{"2001\t4,000\tWithdrawn and transferred to Kid"}));
+    EXPECT_EQ(Estate(), (std::vector<std::string>{
+                            "2001\t4,000\tTransferred to Kid from account of Pat, gift tax to be determined"}));
 }
 
 TEST_F(MoneyMovement, RolloversBetweenTheOwnersRetirementAccounts) {
