@@ -151,7 +151,10 @@ int RunSimulate(const CalcOptions& o) {
     Plan plan;
     if (const int rc = Load(o.plan, plan, host); rc != kExitCompleted) return rc;
     if (!PreCalculationChecks(plan, host)) {
-        if (o.format == "json") std::cout << nlohmann::json{{"complete", false}, {"messages", nlohmann::json::array()}}.dump(2) << "\n";
+        if (o.format == "json") {
+            CalcOutcome none;
+            std::cout << CalcReportJson(plan, none, host.Messages()).dump(2) << "\n";
+        }
         return kExitStopped;
     }
     Parameters& params = *plan.Params();

@@ -194,6 +194,14 @@ TEST_F(CliTest, CheckReportsAFailedCheckWithItsMessage) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("The following name of a person, or title of an account, is missing:"), std::string::npos);
     EXPECT_NE(bad.err.find("Terminating the calculation now. No calculations were performed."), std::string::npos);
+    // simulate reports the same message in its JSON.
+    const RunResult sim = Run("simulate " + Quote(Fixture("missing-owner.xml")) + " --format json");
+    EXPECT_EQ(sim.status, 1);
+    const auto j = nlohmann::json::parse(sim.out);
+    EXPECT_EQ(j.at("complete"), false);
+    ASSERT_EQ(j.at("messages").size(), 2u);
+    EXPECT_EQ(j.at("messages")[0].at("text"),
+              "The following name of a person, or title of an account, is missing:\r\n\"Nobody\", owner of asset \"Savings\"");
     // calc stops at the same check without calculating.
     const RunResult calc = Run("calc " + Quote(Fixture("missing-owner.xml")) + " --today 2026-12-12");
     EXPECT_EQ(calc.status, 1);
