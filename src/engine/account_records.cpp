@@ -2,6 +2,7 @@
 
 #include "core/formats.h"
 #include "engine/calc_context.h"
+#include "engine/estate_settlement.h"
 #include "engine/money_movement.h"
 #include "engine/phase_codes.h"
 #include "engine/plan_results.h"
@@ -42,6 +43,18 @@ void ResetYearTotals(Account& a) {
 Single DrawAccountRate(CalcContext& ctx, Single specificROI, Single specificSD) {
     return specificROI >= 0 ? ctx.DrawNormalRate(specificROI, specificSD)
                             : ctx.DrawNormalRate(ctx.DefaultROI, ctx.Params().ROIsd);
+}
+
+void NoteOwnerDeath(CalcContext& ctx, Account& a, Integer year) {
+    if (a.OwnerDied) return;
+    a.OwnerDied = OwnerHasDied(ctx, a.Owner, year, a);
+    if (a.OwnerDied) a.OwnerDeathYear = year;
+}
+
+void AddUntaxedEarnings(CalcContext& ctx, Account& a, Single specificROI, Single specificSD) {
+    const Single rate = DrawAccountRate(ctx, specificROI, specificSD);
+    if (!ctx.CreditEarningsThisYear) return;
+    a.YearsIncome = a.YearsIncome + a.YearsStartingBalance * static_cast<double>(rate);
 }
 
 void PostCombinedYear(CalcContext& ctx, const Account& a, Integer year) {

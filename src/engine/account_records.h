@@ -42,6 +42,13 @@ void ResetYearTotals(Account& account);
 // the plan's. Drawn every year, also in a year without earnings, so that trials draw alike.
 Single DrawAccountRate(CalcContext& ctx, Single specificROI, Single specificSD);
 
+// Start of a year: notes the owner's death (and its year) the first time the owner is found dead.
+void NoteOwnerDeath(CalcContext& ctx, Account& account, Integer year);
+
+// Earnings that grow the balance untaxed (tax-deferred IRAs, annuities, a policy's cash value).
+// The rate is drawn every year; nothing is credited while earnings are not credited this year.
+void AddUntaxedEarnings(CalcContext& ctx, Account& account, Single specificROI, Single specificSD);
+
 // Adds the account's year to the household's combined results: additions are earnings and
 // receipts, expenses are taxes, transfers and payout.
 void PostCombinedYear(CalcContext& ctx, const Account& account, Integer year);

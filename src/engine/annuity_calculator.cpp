@@ -62,17 +62,7 @@ void InitializeCalculation(CalcContext& ctx, ANNUITY& a) {
 
 void InitializeYearly(CalcContext& ctx, ANNUITY& a, Integer year) {
     ResetYearTotals(a);
-    if (!a.OwnerDied) {
-        a.OwnerDied = OwnerHasDied(ctx, a.Owner, year, a);
-        if (a.OwnerDied) a.OwnerDeathYear = year;
-    }
-}
-
-void AddInvestmentEarnings(CalcContext& ctx, ANNUITY& a) {
-    const Single rate = DrawAccountRate(ctx, a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
-    if (!ctx.CreditEarningsThisYear) return;
-    // Earnings grow the annuity untaxed; they are taxed as gain when paid out.
-    a.YearsIncome = a.YearsIncome + a.YearsStartingBalance * static_cast<double>(rate);
+    NoteOwnerDeath(ctx, a, year);
 }
 
 // The yearly life annuity of a variable annuity, fixed in its commencement year from the balance
@@ -203,7 +193,10 @@ void CalculateAnnuityAccount(CalcContext& ctx, ANNUITY& a, Integer code, Integer
             break;
         case phase::ADDINVESTMENTEARNINGS:
             if (!IsAccumulating(a, year)) break;
-            RunCalculatorStep(ctx, [&] { AddInvestmentEarnings(ctx, a); });
+            RunCalculatorStep(ctx, [&] {
+                // Earnings grow the annuity untaxed; they are taxed as gain when paid out.
+                AddUntaxedEarnings(ctx, a, a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
+            });
             break;
         case phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS:
         case phase::PAYLIFEINSURANCEBENEFITSTOPERSONS:

@@ -28,17 +28,7 @@ void InitializeCalculation(CalcContext& ctx, INSURANCE& a) {
 
 void InitializeYearly(CalcContext& ctx, INSURANCE& a, Integer year) {
     ResetYearTotals(a);
-    if (!a.OwnerDied) {
-        a.OwnerDied = OwnerHasDied(ctx, a.Owner, year, a);
-        if (a.OwnerDied) a.OwnerDeathYear = year;
-    }
-}
-
-void AddInvestmentEarnings(CalcContext& ctx, INSURANCE& a) {
-    const Single rate = DrawAccountRate(ctx, a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
-    if (!ctx.CreditEarningsThisYear) return;
-    // The cash value grows untaxed.
-    a.YearsIncome = a.YearsIncome + a.YearsStartingBalance * static_cast<double>(rate);
+    NoteOwnerDeath(ctx, a, year);
 }
 
 // Whether the benefit falls due this year; once it has, the deaths are not looked at again.
@@ -104,7 +94,10 @@ void CalculateInsuranceAccount(CalcContext& ctx, INSURANCE& a, Integer code, Int
             break;
         case phase::ADDINVESTMENTEARNINGS:
             if (!a.VariablePolicy || a.OwnerDied) break;
-            RunCalculatorStep(ctx, [&] { AddInvestmentEarnings(ctx, a); });
+            RunCalculatorStep(ctx, [&] {
+                // The cash value grows untaxed.
+                AddUntaxedEarnings(ctx, a, a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
+            });
             break;
         case phase::RECEIVEMONEYTRANSFERS:
             if (!amount) break;

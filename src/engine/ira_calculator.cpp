@@ -37,19 +37,8 @@ void InitializeYearly(CalcContext& ctx, IRA& a, Integer year) {
     a.YearsElectiveMoneyAmount = Currency();
 
     // An IRA's owner is always a person and never changes; there is no joint owner to take over.
-    if (!a.OwnerDied) {
-        a.OwnerDied = OwnerHasDied(ctx, a.Owner, year, a);
-        if (a.OwnerDied) a.OwnerDeathYear = year;
-    }
+    NoteOwnerDeath(ctx, a, year);
     SetIRADistributionRules(ctx, year, a);
-}
-
-void AddInvestmentEarnings(CalcContext& ctx, IRA& a) {
-    // The rate is drawn even in a year without earnings, so that every year of a trial draws alike.
-    const Single rate = DrawAccountRate(ctx, a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
-    if (!ctx.CreditEarningsThisYear) return;
-    // Earnings grow tax-deferred: no tax is charged here.
-    a.YearsIncome = a.YearsIncome + a.YearsStartingBalance * static_cast<double>(rate);
 }
 
 void FinishYearly(CalcContext& ctx, IRA& a, Integer year) {
@@ -79,7 +68,8 @@ void RunIraPhase(CalcContext& ctx, IRA& a, Integer code, Integer year, Currency&
             a.YearsReceipts = a.YearsReceipts + AddDeposits(ctx, code, year, a);
             break;
         case phase::ADDINVESTMENTEARNINGS:
-            AddInvestmentEarnings(ctx, a);
+            // Earnings grow tax-deferred: no tax is charged here.
+            AddUntaxedEarnings(ctx, a, a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
             break;
         case phase::PAYOWNERDEATHBENEFITSTOACCOUNTS:
         case phase::PAYOWNERDEATHBENEFITSTOPERSONS:

@@ -52,10 +52,7 @@ void InitializeCalculation(CalcContext& ctx, PENSION& p, Integer year) {
 void InitializeYearly(CalcContext& ctx, PENSION& p, Integer year) {
     ResetYearTotals(p);
 
-    if (!p.OwnerDied) {
-        p.OwnerDied = OwnerHasDied(ctx, p.Owner, year, p);
-        if (p.OwnerDied) p.OwnerDeathYear = year;
-    }
+    NoteOwnerDeath(ctx, p, year);
 
     if (p.IndexRate >= 0) {
         p.EffectiveIndexRate = p.IndexRate;
