@@ -9,73 +9,12 @@
 #include "files/archive.h"
 #include "files/plan_archive.h"
 #include "model/plan.h"
+#include "bench_plans.h"
 
 namespace {
 
-using kel::Currency;
-
-// Answers every box with OK and keeps nothing, so that repeated runs do not accumulate messages.
-class QuietHost : public kel::Host {
-public:
-    int ShowMessage(const std::string&, int, const std::string&) override { return kel::answer::OK; }
-};
-
-kel::ASSET& AddAsset(kel::Plan& plan, const char* title, const char* owner, const char* joint, double value) {
-    kel::ASSET& a = *plan.Assets.AddNewItem();
-    a.Title = title;
-    a.InitialOwner = owner;
-    a.InitialJointOwner = joint;
-    a.StartingValue = Currency::FromDouble(value);
-    a.TaxNormal = true;
-    a.WithdrawalsForPlanPayoutAreUnrestricted = true;
-    a.SpecificROIForThisAccount = -1;
-    a.SpecificSDForThisAccountROI = -1;
-    a.SpecificTaxRateForThisAccount = -1;
-    return a;
-}
-
-void BuildCouplesPlan(kel::Plan& plan) {
-    kel::Parameters& p = *plan.ParametersCollection.AddNewItem();
-    p.Title = "Benchmark couple";
-    p.PlanYearlyBuyingPower = Currency::FromDouble(60000);
-    p.PlanCalculationStartYear = 2030;
-    p.PlanPayoutStartYear = 2040;
-    p.CostOfLivingAdjustment = 0.03f;
-    p.YourEstimatedROI = 0.06f;
-    p.YourFederalTaxRate = 0.22f;
-    p.YourStateTaxRate = 0.05f;
-    p.SurplusPayoutDestinationTitle = "Joint Brokerage";
-
-    auto person = [&](const char* title, int birthYear) {
-        kel::PERSON& person = *plan.Persons.AddNewItem();
-        person.Title = title;
-        person.BirthDate = kel::Date::FromYmd(birthYear, 4, 1);
-        person.LifeExpectancy = 95;
-        person.IsASpouse = true;
-        person.IsASourceOfPayoutFunds = true;
-        person.ExpensesReductionRate = 0.2f;
-    };
-    person("Alex", 1975);  // 55 in 2030: plan years 2030..2072
-    person("Sam", 1977);
-
-    AddAsset(plan, "Joint Brokerage", "Alex", "Sam", 400000);
-    AddAsset(plan, "Alex Savings", "Alex", "", 80000);
-    AddAsset(plan, "Sam Savings", "Sam", "", 60000).SpecificROIForThisAccount = 0.03f;
-    kel::ASSET& growth = AddAsset(plan, "Growth Fund", "Sam", "", 250000);
-    growth.TaxNormal = false;
-    growth.TaxNormalLongTerm = true;
-    growth.CostBasis = Currency::FromDouble(150000);
-    kel::ASSET& muni = AddAsset(plan, "Municipal Bonds", "Alex", "", 120000);
-    muni.TaxNormal = false;
-    muni.TaxExemptFed = true;
-    muni.TaxExemptState = true;
-    kel::ASSET& dividends = AddAsset(plan, "Dividend Fund", "Alex", "Sam", 90000);
-    dividends.LongTermCapitalGainPercentage = 0.3f;
-    kel::ASSET& trust = AddAsset(plan, "Family Trust", "Alex", "", 200000);
-    trust.IrrevocableTrust = true;
-    trust.WithdrawalsForPlanPayoutAreUnrestricted = false;
-    trust.WithdrawalsForPlanPayoutAsSpecified = true;
-}
+using bench::BuildCouplesPlan;
+using bench::QuietHost;
 
 void BM_CalculatePlan(benchmark::State& state) {
     kel::Plan plan;

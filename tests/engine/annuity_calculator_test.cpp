@@ -16,24 +16,6 @@
 namespace kel::test {
 namespace {
 
-constexpr Integer kYearPhases[] = {phase::INITIALIZEYEARLY,
-                                   phase::COVERMANDATEDPAYMENTS,
-                                   phase::ADDDEPOSITS,
-                                   phase::ADDINVESTMENTEARNINGS,
-                                   phase::ADDCAPITALGAINS,
-                                   phase::PAYMONEYTRANSFERSTOACCOUNTS,
-                                   phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
-                                   phase::PAYOWNERDEATHBENEFITSTOACCOUNTS,
-                                   phase::PAYMONEYTRANSFERSTOPERSONS,
-                                   phase::PAYOWNERDEATHBENEFITSTOPERSONS,
-                                   phase::PAYLIFEINSURANCEBENEFITSTOPERSONS,
-                                   phase::GETPENSIONPAYMENTS,
-                                   phase::GETANNUITYPAYMENTS,
-                                   phase::GETFIXEDPAYOUTS,
-                                   phase::GETIRAMINIMUMS,
-                                   phase::PAYMANDATEDPAYMENTS,
-                                   phase::FINISHYEARLY};
-
 std::string Row(const char* year, const char* start, const char* earnings, const char* receipts,
                 const char* tax, const char* transfers, const char* payout, const char* end) {
     return std::string(year) + "\t" + start + "\t" + earnings + "\t" + receipts + "\t" + tax + "\t" +

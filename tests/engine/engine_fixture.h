@@ -9,10 +9,30 @@
 #include "core/host.h"
 #include "engine/calc_context.h"
 #include "engine/driver.h"
+#include "engine/phase_codes.h"
 #include "engine/plan_results.h"
 #include "model/plan.h"
 
 namespace kel::test {
+
+// The phases of one plan year in the driver's order, for tests that step one account by hand.
+inline constexpr Integer kYearPhases[] = {phase::INITIALIZEYEARLY,
+                                          phase::COVERMANDATEDPAYMENTS,
+                                          phase::ADDDEPOSITS,
+                                          phase::ADDINVESTMENTEARNINGS,
+                                          phase::ADDCAPITALGAINS,
+                                          phase::PAYMONEYTRANSFERSTOACCOUNTS,
+                                          phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
+                                          phase::PAYOWNERDEATHBENEFITSTOACCOUNTS,
+                                          phase::PAYMONEYTRANSFERSTOPERSONS,
+                                          phase::PAYOWNERDEATHBENEFITSTOPERSONS,
+                                          phase::PAYLIFEINSURANCEBENEFITSTOPERSONS,
+                                          phase::GETPENSIONPAYMENTS,
+                                          phase::GETANNUITYPAYMENTS,
+                                          phase::GETFIXEDPAYOUTS,
+                                          phase::GETIRAMINIMUMS,
+                                          phase::PAYMANDATEDPAYMENTS,
+                                          phase::FINISHYEARLY};
 
 inline Currency Money(double value) { return Currency::FromDouble(value); }
 

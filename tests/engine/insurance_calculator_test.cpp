@@ -14,24 +14,6 @@
 namespace kel::test {
 namespace {
 
-constexpr Integer kYearPhases[] = {phase::INITIALIZEYEARLY,
-                                   phase::COVERMANDATEDPAYMENTS,
-                                   phase::ADDDEPOSITS,
-                                   phase::ADDINVESTMENTEARNINGS,
-                                   phase::ADDCAPITALGAINS,
-                                   phase::PAYMONEYTRANSFERSTOACCOUNTS,
-                                   phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
-                                   phase::PAYOWNERDEATHBENEFITSTOACCOUNTS,
-                                   phase::PAYMONEYTRANSFERSTOPERSONS,
-                                   phase::PAYOWNERDEATHBENEFITSTOPERSONS,
-                                   phase::PAYLIFEINSURANCEBENEFITSTOPERSONS,
-                                   phase::GETPENSIONPAYMENTS,
-                                   phase::GETANNUITYPAYMENTS,
-                                   phase::GETFIXEDPAYOUTS,
-                                   phase::GETIRAMINIMUMS,
-                                   phase::PAYMANDATEDPAYMENTS,
-                                   phase::FINISHYEARLY};
-
 INSURANCE& AddPolicy(EnginePlan& p, const std::string& owner, const std::string& insured, double benefit) {
     INSURANCE& policy = *p.plan.Insurances.AddNewItem();
     policy.Title = "Life";

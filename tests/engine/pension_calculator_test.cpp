@@ -16,24 +16,6 @@
 namespace kel::test {
 namespace {
 
-constexpr Integer kYearPhases[] = {phase::INITIALIZEYEARLY,
-                                   phase::COVERMANDATEDPAYMENTS,
-                                   phase::ADDDEPOSITS,
-                                   phase::ADDINVESTMENTEARNINGS,
-                                   phase::ADDCAPITALGAINS,
-                                   phase::PAYMONEYTRANSFERSTOACCOUNTS,
-                                   phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
-                                   phase::PAYOWNERDEATHBENEFITSTOACCOUNTS,
-                                   phase::PAYMONEYTRANSFERSTOPERSONS,
-                                   phase::PAYOWNERDEATHBENEFITSTOPERSONS,
-                                   phase::PAYLIFEINSURANCEBENEFITSTOPERSONS,
-                                   phase::GETPENSIONPAYMENTS,
-                                   phase::GETANNUITYPAYMENTS,
-                                   phase::GETFIXEDPAYOUTS,
-                                   phase::GETIRAMINIMUMS,
-                                   phase::PAYMANDATEDPAYMENTS,
-                                   phase::FINISHYEARLY};
-
 PENSION& AddPension(EnginePlan& p, const std::string& title, const std::string& owner, int startYear) {
     PENSION& pension = *p.plan.Pensions.AddNewItem();
     pension.Title = title;
