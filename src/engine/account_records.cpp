@@ -63,6 +63,10 @@ void PostCombinedYear(CalcContext& ctx, const Account& a, Integer year) {
                                    a.YearsEndingBalance, &a);
 }
 
+void CoverMandatedCosts(CalcContext& ctx, Account& account, Integer code, Integer year, Currency& required) {
+    required = (required + PayInCosts(ctx, code, year, account)).Int();
+}
+
 void PayMandatedCosts(CalcContext& ctx, Account& account, Integer code, Integer year, Currency& collected) {
     const Currency paid = PayInCosts(ctx, code, year, account, collected);
     collected = (collected - paid).Int();

@@ -53,6 +53,9 @@ void AddUntaxedEarnings(CalcContext& ctx, Account& account, Single specificROI, 
 // receipts, expenses are taxes, transfers and payout.
 void PostCombinedYear(CalcContext& ctx, const Account& account, Integer year);
 
+// COVERMANDATEDPAYMENTS: raises the year's required payout by the costs due to the account.
+void CoverMandatedCosts(CalcContext& ctx, Account& account, Integer code, Integer year, Currency& required);
+
 // PAYMANDATEDPAYMENTS: pays the year's due costs into the account out of the collected payout.
 void PayMandatedCosts(CalcContext& ctx, Account& account, Integer code, Integer year, Currency& collected);
 

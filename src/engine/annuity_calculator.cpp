@@ -157,10 +157,7 @@ void FinishYearly(CalcContext& ctx, ANNUITY& a, Integer year) {
         }))
         return;
     if (!RunCalculatorStep(ctx, [&] { PostAccountYearEnd(a, year); })) return;
-    if (!RunCalculatorStep(ctx, [&] {
-            PostCombinedYear(ctx, a, year);
-        }))
-        return;
+    if (!RunCalculatorStep(ctx, [&] { PostCombinedYear(ctx, a, year); })) return;
     a.YearsStartingBalance = a.YearsEndingBalance;
 }
 
@@ -179,7 +176,7 @@ void CalculateAnnuityAccount(CalcContext& ctx, ANNUITY& a, Integer code, Integer
             RunCalculatorStep(ctx, [&] { InitializeYearly(ctx, a, year); });
             break;
         case phase::COVERMANDATEDPAYMENTS:
-            RunCalculatorStep(ctx, [&] { required = (required + PayInCosts(ctx, code, year, a)).Int(); });
+            RunCalculatorStep(ctx, [&] { CoverMandatedCosts(ctx, a, code, year, required); });
             break;
         case phase::ADDDEPOSITS:
             if (!IsAccumulating(a, year)) break;

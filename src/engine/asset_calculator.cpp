@@ -146,7 +146,7 @@ void CalculateAssetAccount(CalcContext& ctx, ASSET& a, Integer code, Integer yea
             RunCalculatorStep(ctx, [&] { InitializeYearly(ctx, a, year); });
             break;
         case phase::COVERMANDATEDPAYMENTS:
-            RunCalculatorStep(ctx, [&] { required = (required + PayInCosts(ctx, code, year, a)).Int(); });
+            RunCalculatorStep(ctx, [&] { CoverMandatedCosts(ctx, a, code, year, required); });
             break;
         case phase::ADDDEPOSITS:
             RunCalculatorStep(ctx,

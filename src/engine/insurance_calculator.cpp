@@ -90,7 +90,7 @@ void CalculateInsuranceAccount(CalcContext& ctx, INSURANCE& a, Integer code, Int
             RunCalculatorStep(ctx, [&] { InitializeYearly(ctx, a, year); });
             break;
         case phase::COVERMANDATEDPAYMENTS:
-            RunCalculatorStep(ctx, [&] { required = (required + PayInCosts(ctx, code, year, a)).Int(); });
+            RunCalculatorStep(ctx, [&] { CoverMandatedCosts(ctx, a, code, year, required); });
             break;
         case phase::ADDINVESTMENTEARNINGS:
             if (!a.VariablePolicy || a.OwnerDied) break;

@@ -62,7 +62,7 @@ void RunIraPhase(CalcContext& ctx, IRA& a, Integer code, Integer year, Currency&
             InitializeYearly(ctx, a, year);
             break;
         case phase::COVERMANDATEDPAYMENTS:
-            required = (required + PayInCosts(ctx, code, year, a)).Int();
+            CoverMandatedCosts(ctx, a, code, year, required);
             break;
         case phase::ADDDEPOSITS:
             a.YearsReceipts = a.YearsReceipts + AddDeposits(ctx, code, year, a);
