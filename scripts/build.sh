@@ -5,5 +5,8 @@ cd "$(dirname "$0")/.."
 build_dir=${KEL_BUILD_DIR:-build}
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
-cmake -S . -B "$build_dir" -DKEL_WERROR="$werror" "$@" >/dev/null
+launcher=()
+# ccache, when the machine has it, keeps rebuilds of several checkouts short.
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S . -B "$build_dir" -DKEL_WERROR="$werror" "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"

@@ -7,12 +7,18 @@ packages=(
   build-essential cmake pkg-config
   libpugixml-dev libsimpleini-dev libcli11-dev nlohmann-json3-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-charts-dev libxlsxwriter-dev
+  poppler-utils fonts-liberation2 xvfb xauth
 )
 
 # The fuzz targets need clang and its sanitizer runtimes; only installed when asked for.
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+# LibreOffice (headless) proves that a real spreadsheet program reads the exported workbooks.
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --office) packages+=(libreoffice-calc-nogui) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
