@@ -1,0 +1,235 @@
+#include "present/outline_commands.h"
+
+#include "model/registry.h"
+#include "montecarlo/monte_carlo.h"
+#include "montecarlo/trial_runner.h"
+
+namespace kel {
+
+namespace {
+
+const std::string kNoCalculation = "Terminating the calculation now. No calculations were performed.";
+
+}  // namespace
+
+bool CalculateButtonRunsSimulation(const std::string& caption) { return caption == kSimulateButtonCaption; }
+
+CommandStates CommandsAfterResultsStale() {
+    // Save follows PlanChanged, which a stale result always comes with.
+    return {{MainCommand::Calculate, true},
+            {MainCommand::FileSaveAs, true},
+            {MainCommand::Commands, true},
+            {MainCommand::FileSave, true}};
+}
+
+CommandStates CommandsWhileCalculating() { return {{MainCommand::Calculate, false}, {MainCommand::MonteCarlo, false}}; }
+
+CommandStates CommandsAfterResultWindowsMade() {
+    return {{MainCommand::ExportSelected, true}, {MainCommand::ExportAllVisible, true},
+            {MainCommand::PrintSelected, true},  {MainCommand::PrintPreview, true},
+            {MainCommand::PrintAllVisible, true}, {MainCommand::ShowHide, true},
+            {MainCommand::Cascade, true},        {MainCommand::MinimizeAll, true},
+            {MainCommand::RestoreAll, true}};
+}
+
+CommandStates CommandsAfterResultWindowsGone() {
+    return {{MainCommand::ExportAllVisible, false}, {MainCommand::PrintAllVisible, false},
+            {MainCommand::ShowHide, false},        {MainCommand::Cascade, false},
+            {MainCommand::MinimizeAll, false},     {MainCommand::RestoreAll, false},
+            {MainCommand::Calculate, true},        {MainCommand::MonteCarlo, false}};
+}
+
+std::vector<ShowHideEntry> ResultWindowEntries(const std::vector<std::string>& titles) {
+    std::vector<ShowHideEntry> entries;
+    entries.push_back({"Outline", "&1 Hide Outline", false});
+    int shown = 0;
+    for (const std::string& title : titles) {
+        const bool simulation = title == kMonteCarloSimulationTitle;
+        if (!simulation) ++shown;
+        const int n = simulation ? shown + 1 : shown;
+        entries.push_back({title, "&" + std::to_string(n) + " Hide " + title, !simulation});
+    }
+    return entries;
+}
+
+OutlineCommands::OutlineCommands(Plan& plan, Host& host, const Clock& clock, OutlineWindowPort& window)
+    : plan_(plan), host_(host), clock_(clock), window_(window), session_(CalcSession::StartingOn(clock)) {}
+
+void OutlineCommands::StartNewSession() {
+    const Parameters* p = plan_.Params();
+    session_ = CalcSession::StartingOn(clock_, p != nullptr && p->TaxAct2001RescindedAtSunsetYear,
+                                       p != nullptr && p->TaxAct2003RescindedAtSunsetYear);
+    mcValues_ = MonteCarloPageValues{};
+    CalculationDoneWithCurrentData = false;
+    MonteCarloTrialMode = false;
+}
+
+void OutlineCommands::Apply(const CommandStates& states) {
+    for (const auto& [command, enabled] : states) window_.SetCommandEnabled(command, enabled);
+}
+
+int OutlineCommands::WizardDisplayForClasses(PlanObject& object, int pageOption) {
+    window_.SetBusy(true);
+    MonteCarloPageValues& values = mcValues_;
+    const int code = kel::WizardDisplayForClasses(plan_, object, pageOption, [&](PlanObject& o, int page) {
+        window_.SetBusy(false);
+        return window_.ShowDataEntry(o, page, values);
+    });
+    window_.SetBusy(false);
+    return code;
+}
+
+ActionOutcome OutlineCommands::cmdDoNow(const OutlineSelection& selection, const std::string& tag,
+                                        const std::string& location) {
+    window_.SetBusy(true);
+    MonteCarloPageValues& values = mcValues_;
+    const ActionOutcome out = RunOutlineAction(plan_, selection, tag, location, host_, [&](PlanObject& o, int page) {
+        window_.SetBusy(false);
+        return window_.ShowDataEntry(o, page, values);
+    });
+    window_.SetBusy(false);
+    if (out.PlanChanged) ResetCalulationDisplay();
+    window_.SetCommandEnabled(MainCommand::FileSave, window_.PlanChanged());
+    return out;
+}
+
+void OutlineCommands::ResetCalulationDisplay() {
+    window_.SetBusy(true);
+    window_.SetPlanChanged(true);
+    DiscardResultWindows();
+    CalculationDoneWithCurrentData = false;
+    window_.RebuildOutline();
+    caption_ = kCalculateButtonCaption;
+    window_.SetCalculateButton(caption_, true);
+    window_.ShowBannerByState();
+    Apply(CommandsAfterResultsStale());
+    window_.SetBusy(false);
+}
+
+void OutlineCommands::DiscardResultWindows() {
+    window_.DiscardResultWindows();
+    Apply(CommandsAfterResultWindowsGone());
+}
+
+void OutlineCommands::CreateResultWindows() {
+    window_.CreateResultWindows(SplitResultTitles(ListResultTitles(plan_)));
+    Apply(CommandsAfterResultWindowsMade());
+}
+
+void OutlineCommands::SetupMonteCarloResultsWindow() {
+    if (!plan_.MonteCarloResults || plan_.MonteCarloResults->ResultsCount() == 0) return;
+    window_.ShowMonteCarloWindow();
+}
+
+TrialRun OutlineCommands::RunSequential(bool monteCarloTrialMode) {
+    CalculationRunner runner(plan_, session_, host_, clock_);
+    runner.MonteCarloTrialMode = monteCarloTrialMode;
+    if (monteCarloTrialMode && host_.ShowEachHistogram()) {
+        runner.SetupMonteCarloResultsWindow = [this] { SetupMonteCarloResultsWindow(); };
+    }
+    TrialRun run;
+    run.Completed = runner.RunCalculationTrials();
+    run.Cancelled = runner.CalculationCancelled();
+    run.Error = runner.ErrorText();
+    return run;
+}
+
+bool OutlineCommands::RunCalculation() {
+    struct Busy {
+        bool& flag;
+        ~Busy() { flag = false; }
+    } busy{CalculationBusy};
+    CalculationBusy = true;
+
+    if (!CheckUniqueTitles(plan_, host_) || !CheckMissingReferences(plan_, host_)) {
+        host_.ShowMessage(kNoCalculation, mb::Exclamation, kAppTitle);
+        return false;
+    }
+    if (!CheckJointOwners(plan_, host_)) return false;
+    if (plan_.Params() == nullptr) {
+        host_.ShowMessage("You have not entered any parameters for your forecast.\n" + kNoCalculation, mb::Exclamation,
+                          kAppTitle);
+        return false;
+    }
+    const TrialRun run = Runner ? Runner(MonteCarloTrialMode) : RunSequential(MonteCarloTrialMode);
+    // A failure inside the engine is not the user's stop: say what it was rather than end silently.
+    if (!run.Error.empty()) host_.ShowMessage("Object error: " + run.Error, mb::Critical, kAppTitle);
+    if (run.Cancelled) return false;
+    return run.Completed;
+}
+
+void OutlineCommands::menuCalculateNow() {
+    window_.SetCalculateButton(caption_, false);
+    Apply(CommandsWhileCalculating());
+    PlanMonteCarlo(plan_).InitializeMonteCarloIteration();
+    const bool hadResults = window_.HasResultWindows();
+
+    bool ok = true;
+    if (MonteCarloTrialMode || !CalculationDoneWithCurrentData) {
+        window_.ShowProgressWindow(MonteCarloTrialMode);
+        window_.DoEvents();
+        ok = RunCalculation();
+        window_.HideProgressWindow();
+        window_.DoEvents();
+    }
+
+    if (ok) {
+        caption_ = kSimulateButtonCaption;
+        window_.SetCommandEnabled(MainCommand::MonteCarlo, true);
+        CalculationDoneWithCurrentData = true;
+        if (MonteCarloTrialMode) {
+            SetupMonteCarloResultsWindow();
+        } else {
+            mcValues_.Target = session_.DeterministicEndingEstate;
+            CreateResultWindows();
+            window_.CascadeWindows();
+        }
+    } else if (MonteCarloTrialMode) {
+        // A stopped simulation shows what it collected; the results it started from are still
+        // current, so the simulation stays on offer.
+        SetupMonteCarloResultsWindow();
+        window_.SetCommandEnabled(MainCommand::MonteCarlo, CalculationDoneWithCurrentData);
+    } else {
+        if (hadResults) {
+            window_.HideMonteCarloWindow();
+            window_.RebuildOutline();
+        }
+        // The button offers the calculation again, and so does the menu.
+        window_.SetCommandEnabled(MainCommand::Calculate, true);
+    }
+    window_.SetCalculateButton(caption_, true);
+    host_.ClearStopRequest();
+}
+
+void OutlineCommands::menuMonteCarloSimulation() {
+    Parameters* params = plan_.Params();
+    if (params == nullptr) return;
+    MonteCarloPageValues kept = mcValues_;
+    mcValues_.LastCalculationSeconds = session_.LastCalculationSeconds;
+
+    const int code = WizardDisplayForClasses(*params, data_entry::MonteCarloPage);
+    if (code == data_entry::CancelRestore || code == data_entry::Cancelled) {
+        mcValues_ = kept;
+        return;
+    }
+    if (code == data_entry::Changed) {
+        window_.SetPlanChanged(true);
+        window_.SetCommandEnabled(MainCommand::FileSave, true);
+    }
+    if (code == data_entry::Recalculate) {
+        ResetCalulationDisplay();
+        MonteCarloTrialMode = false;
+        menuCalculateNow();
+        return;
+    }
+    MonteCarloTrialMode = true;
+    menuCalculateNow();
+    MonteCarloTrialMode = false;
+}
+
+void OutlineCommands::CommandCalculate() {
+    if (CalculateButtonRunsSimulation(caption_)) menuMonteCarloSimulation();
+    else menuCalculateNow();
+}
+
+}  // namespace kel

@@ -1,0 +1,164 @@
+// The outline window's commands without the window: the do-now actions with their data-entry
+// exchange, marking the results stale, the calculation and the Monte Carlo simulation with their
+// checks, and which main-window commands each step enables. The window implements
+// OutlineWindowPort; tests drive the same code with a scripted port.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/currency.h"
+#include "core/host.h"
+#include "core/numbers.h"
+#include "engine/calc_context.h"
+#include "model/plan.h"
+#include "present/outline_actions.h"
+
+namespace kel {
+
+// The calculate button's captions: results stale, results current.
+inline const std::string kCalculateButtonCaption = "Calculate The Forecast With Your Specified Numbers";
+inline const std::string kSimulateButtonCaption = "Run Monte Carlo Simulation With Your Uncertain Numbers";
+// The button runs the simulation exactly when it reads the second caption.
+bool CalculateButtonRunsSimulation(const std::string& caption);
+
+// Main-window commands whose state the outline's commands set.
+enum class MainCommand {
+    FileSave,
+    FileSaveAs,
+    Commands,
+    Calculate,
+    MonteCarlo,
+    ShowHide,
+    Cascade,
+    MinimizeAll,
+    RestoreAll,
+    PrintSelected,
+    PrintPreview,
+    PrintAllVisible,
+    ExportSelected,
+    ExportAllVisible,
+};
+
+// What each step enables (true) or disables (false), in this order.
+using CommandStates = std::vector<std::pair<MainCommand, bool>>;
+CommandStates CommandsAfterResultsStale();      // ResetCalulationDisplay
+CommandStates CommandsWhileCalculating();       // start of a calculation or simulation
+CommandStates CommandsAfterResultWindowsMade();  // CreateResultWindows
+CommandStates CommandsAfterResultWindowsGone();  // DiscardResultWindows
+
+// One entry of the ShowHide menu for the result windows: entry 0 is the outline itself.
+struct ShowHideEntry {
+    std::string Title;    // the window's tag
+    std::string Caption;  // "&2 Hide Estate Planning Results"
+    bool Visible = false;
+    friend bool operator==(const ShowHideEntry&, const ShowHideEntry&) = default;
+};
+// The entries CreateResultWindows makes for `titles`: the outline's "&1 Hide Outline" (hidden), one
+// shown entry per title numbered from 1, and the Monte Carlo window's entry hidden until the
+// simulation has results (numbered after the shown ones).
+std::vector<ShowHideEntry> ResultWindowEntries(const std::vector<std::string>& titles);
+
+// The values the Monte Carlo page starts from: the target (the ending estate of the last plain
+// calculation; -1 when none is known) and the duration of one calculation. The page may change
+// the target; the simulation keeps what the page left.
+struct MonteCarloPageValues {
+    Currency Target = Currency::FromWhole(-1);
+    Single LastCalculationSeconds = 0;
+};
+
+// A run of the calculation runner.
+struct TrialRun {
+    bool Completed = false;  // every trial (or the plain calculation) ran to its end
+    bool Cancelled = false;  // the runner's cancel flag: stopped by the user or by an error
+    std::string Error;       // what stopped it, when an error did
+};
+using TrialRunner = std::function<TrialRun(bool monteCarloTrialMode)>;
+
+// The window side of the commands.
+class OutlineWindowPort {
+public:
+    virtual ~OutlineWindowPort() = default;
+
+    // The data-entry window, modal; returns its code (43 when closed without one).
+    virtual int ShowDataEntry(PlanObject& object, int pageOption, MonteCarloPageValues& values) = 0;
+
+    // Application state and the main window's menus.
+    virtual bool PlanChanged() const = 0;
+    virtual void SetPlanChanged(bool changed) = 0;
+    virtual void SetCommandEnabled(MainCommand command, bool enabled) = 0;
+
+    // The outline itself.
+    virtual void RebuildOutline() = 0;
+    virtual void SetCalculateButton(const std::string& caption, bool enabled) = 0;
+    virtual void SetBusy(bool /*busy*/) {}
+    virtual void ShowBannerByState() {}
+
+    // The progress window around a run, and pending events.
+    virtual void ShowProgressWindow(bool /*simulation*/) {}
+    virtual void HideProgressWindow() {}
+    virtual void DoEvents() {}
+
+    // The result windows.
+    virtual bool HasResultWindows() const = 0;
+    virtual void CreateResultWindows(const std::vector<std::string>& titles) = 0;
+    virtual void DiscardResultWindows() = 0;
+    virtual void CascadeWindows() {}
+    // Shows (and fills) the Monte Carlo window and its ShowHide entry; hides both.
+    virtual void ShowMonteCarloWindow() = 0;
+    virtual void HideMonteCarloWindow() = 0;
+};
+
+class OutlineCommands {
+public:
+    OutlineCommands(Plan& plan, Host& host, const Clock& clock, OutlineWindowPort& window);
+
+    // State read by the result windows and the file commands.
+    bool CalculationDoneWithCurrentData = false;
+    bool MonteCarloTrialMode = false;
+    bool CalculationBusy = false;
+    const std::string& CalculateCaption() const { return caption_; }
+
+    // What one calculation leaves for the next and for the Monte Carlo page.
+    CalcSession& Session() { return session_; }
+    // A new or opened plan starts a new session and forgets the last target.
+    void StartNewSession();
+
+    // Runs the calculations; the sequential runner on the plan unless replaced.
+    TrialRunner Runner;
+
+    // The do-now action `tag` on the selection: the action, then the results stale when the plan
+    // changed, then the Save entry follows PlanChanged.
+    ActionOutcome cmdDoNow(const OutlineSelection& selection, const std::string& tag, const std::string& location);
+    // The data-entry exchange through the window's data-entry dialog.
+    int WizardDisplayForClasses(PlanObject& object, int pageOption);
+
+    void ResetCalulationDisplay();
+    void menuCalculateNow();
+    bool RunCalculation();
+    void menuMonteCarloSimulation();
+    // The calculate button: the simulation when it offers it, else the calculation.
+    void CommandCalculate();
+    void SetupMonteCarloResultsWindow();
+    void CreateResultWindows();
+    void DiscardResultWindows();
+
+    // The values the Monte Carlo page started from last time.
+    const MonteCarloPageValues& LastMonteCarloValues() const { return mcValues_; }
+
+private:
+    void Apply(const CommandStates& states);
+    TrialRun RunSequential(bool monteCarloTrialMode);
+
+    Plan& plan_;
+    Host& host_;
+    const Clock& clock_;
+    OutlineWindowPort& window_;
+    CalcSession session_;
+    std::string caption_ = kCalculateButtonCaption;
+    MonteCarloPageValues mcValues_;
+};
+
+}  // namespace kel
