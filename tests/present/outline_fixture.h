@@ -15,6 +15,13 @@
 
 namespace kel::test {
 
+// Reads a shipped sample plan (samples/<name>); false when it cannot be read.
+inline bool LoadSamplePlan(Plan& plan, const std::string& name) {
+    ArchiveValue archive;
+    if (!ReadArchiveFile(archive, std::string(KEL_SOURCE_DIR) + "/samples/" + name)) return false;
+    return LoadPlanArchive(plan, archive);
+}
+
 // The plan's stored form, to tell whether anything at all changed.
 inline std::string PlanText(const Plan& plan) {
     std::string text;
