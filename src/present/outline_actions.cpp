@@ -101,6 +101,18 @@ void EditMember(Plan& plan, CollectionBase& collection, int position, bool isNew
     if (out.Result == data_entry::Changed || (isNew && out.Result == data_entry::Unchanged)) out.PlanChanged = true;
 }
 
+// Raises or clears an object's CurrentWizardDisplay, whatever its class.
+void MarkOpen(PlanObject& object, bool open) {
+    if (auto* a = dynamic_cast<Account*>(&object)) a->CurrentWizardDisplay = open;
+    else if (auto* o = dynamic_cast<Parameters*>(&object)) o->CurrentWizardDisplay = open;
+    else if (auto* o = dynamic_cast<PERSON*>(&object)) o->CurrentWizardDisplay = open;
+    else if (auto* o = dynamic_cast<DEPOSIT*>(&object)) o->CurrentWizardDisplay = open;
+    else if (auto* o = dynamic_cast<PAYIN*>(&object)) o->CurrentWizardDisplay = open;
+    else if (auto* o = dynamic_cast<PAYOUT*>(&object)) o->CurrentWizardDisplay = open;
+    else if (auto* o = dynamic_cast<TRANSFER*>(&object)) o->CurrentWizardDisplay = open;
+    else if (auto* o = dynamic_cast<BENEFICIARY*>(&object)) o->CurrentWizardDisplay = open;
+}
+
 }  // namespace
 
 OutlineSelection ReadSelection(const std::vector<OutlineNode>& nodes, int selected) {
@@ -225,23 +237,12 @@ std::vector<std::string> SplitResultTitles(const std::string& list) {
     return titles;
 }
 
-void SetCurrentWizardDisplay(PlanObject& object, bool open) {
-    if (auto* a = dynamic_cast<Account*>(&object)) a->CurrentWizardDisplay = open;
-    else if (auto* o = dynamic_cast<Parameters*>(&object)) o->CurrentWizardDisplay = open;
-    else if (auto* o = dynamic_cast<PERSON*>(&object)) o->CurrentWizardDisplay = open;
-    else if (auto* o = dynamic_cast<DEPOSIT*>(&object)) o->CurrentWizardDisplay = open;
-    else if (auto* o = dynamic_cast<PAYIN*>(&object)) o->CurrentWizardDisplay = open;
-    else if (auto* o = dynamic_cast<PAYOUT*>(&object)) o->CurrentWizardDisplay = open;
-    else if (auto* o = dynamic_cast<TRANSFER*>(&object)) o->CurrentWizardDisplay = open;
-    else if (auto* o = dynamic_cast<BENEFICIARY*>(&object)) o->CurrentWizardDisplay = open;
-}
-
 int WizardDisplayForClasses(Plan& plan, PlanObject& object, int pageOption, const DataEntryWindow& window) {
     const ArchiveValue record = SerializeObject(object, true);
     const std::string before = StoredForm(plan, object);
-    SetCurrentWizardDisplay(object, true);
+    MarkOpen(object, true);
     int code = window ? window(object, pageOption) : data_entry::CancelRestore;
-    SetCurrentWizardDisplay(object, false);
+    MarkOpen(object, false);
     if (code == data_entry::Changed) {
         if (StoredForm(plan, object) == before) code = data_entry::Unchanged;
     } else if (code == data_entry::CancelRestore) {

@@ -88,9 +88,6 @@ std::string ListResultTitles(const Plan& plan);
 // The titles of such a list, up to the first empty one.
 std::vector<std::string> SplitResultTitles(const std::string& list);
 
-// Raises or clears an object's CurrentWizardDisplay, whatever its class.
-void SetCurrentWizardDisplay(PlanObject& object, bool open);
-
 // The data-entry window as the exchange sees it: shows `object` (page option 1: its own pages;
 // 2: the Monte Carlo page of the parameters) and returns the code it closed with, 43 when it was
 // closed without one.

@@ -59,7 +59,7 @@ void OutlineCommands::StartNewSession() {
     const Parameters* p = plan_.Params();
     session_ = CalcSession::StartingOn(clock_, p != nullptr && p->TaxAct2001RescindedAtSunsetYear,
                                        p != nullptr && p->TaxAct2003RescindedAtSunsetYear);
-    mcValues_ = MonteCarloPageValues{};
+    mcValues_ = SimulationStartValues{};
     CalculationDoneWithCurrentData = false;
     MonteCarloTrialMode = false;
 }
@@ -70,7 +70,7 @@ void OutlineCommands::Apply(const CommandStates& states) {
 
 int OutlineCommands::WizardDisplayForClasses(PlanObject& object, int pageOption) {
     window_.SetBusy(true);
-    MonteCarloPageValues& values = mcValues_;
+    SimulationStartValues& values = mcValues_;
     const int code = kel::WizardDisplayForClasses(plan_, object, pageOption, [&](PlanObject& o, int page) {
         window_.SetBusy(false);
         return window_.ShowDataEntry(o, page, values);
@@ -82,7 +82,7 @@ int OutlineCommands::WizardDisplayForClasses(PlanObject& object, int pageOption)
 ActionOutcome OutlineCommands::cmdDoNow(const OutlineSelection& selection, const std::string& tag,
                                         const std::string& location) {
     window_.SetBusy(true);
-    MonteCarloPageValues& values = mcValues_;
+    SimulationStartValues& values = mcValues_;
     const ActionOutcome out = RunOutlineAction(plan_, selection, tag, location, host_, [&](PlanObject& o, int page) {
         window_.SetBusy(false);
         return window_.ShowDataEntry(o, page, values);
@@ -180,7 +180,7 @@ void OutlineCommands::menuCalculateNow() {
         if (MonteCarloTrialMode) {
             SetupMonteCarloResultsWindow();
         } else {
-            mcValues_.Target = session_.DeterministicEndingEstate;
+            mcValues_.TargetValue = session_.DeterministicEndingEstate;
             CreateResultWindows();
             window_.CascadeWindows();
         }
@@ -204,7 +204,7 @@ void OutlineCommands::menuCalculateNow() {
 void OutlineCommands::menuMonteCarloSimulation() {
     Parameters* params = plan_.Params();
     if (params == nullptr) return;
-    MonteCarloPageValues kept = mcValues_;
+    SimulationStartValues kept = mcValues_;
     mcValues_.LastCalculationSeconds = session_.LastCalculationSeconds;
 
     const int code = WizardDisplayForClasses(*params, data_entry::MonteCarloPage);

@@ -64,9 +64,9 @@ std::vector<ShowHideEntry> ResultWindowEntries(const std::vector<std::string>& t
 // The values the Monte Carlo page starts from: the target (the ending estate of the last plain
 // calculation; -1 when none is known) and the duration of one calculation. The page may change
 // the target; the simulation keeps what the page left.
-struct MonteCarloPageValues {
-    Currency Target = Currency::FromWhole(-1);
-    Single LastCalculationSeconds = 0;
+struct SimulationStartValues {
+    Currency TargetValue = kNotEnteredMoney;
+    double LastCalculationSeconds = 0;
 };
 
 // A run of the calculation runner.
@@ -83,7 +83,7 @@ public:
     virtual ~OutlineWindowPort() = default;
 
     // The data-entry window, modal; returns its code (43 when closed without one).
-    virtual int ShowDataEntry(PlanObject& object, int pageOption, MonteCarloPageValues& values) = 0;
+    virtual int ShowDataEntry(PlanObject& object, int pageOption, SimulationStartValues& values) = 0;
 
     // Application state and the main window's menus.
     virtual bool PlanChanged() const = 0;
@@ -146,7 +146,7 @@ public:
     void DiscardResultWindows();
 
     // The values the Monte Carlo page started from last time.
-    const MonteCarloPageValues& LastMonteCarloValues() const { return mcValues_; }
+    const SimulationStartValues& LastMonteCarloValues() const { return mcValues_; }
 
 private:
     void Apply(const CommandStates& states);
@@ -158,7 +158,7 @@ private:
     OutlineWindowPort& window_;
     CalcSession session_;
     std::string caption_ = kCalculateButtonCaption;
-    MonteCarloPageValues mcValues_;
+    SimulationStartValues mcValues_;
 };
 
 }  // namespace kel
