@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -67,38 +69,42 @@ QString LocationForLabel(const std::string& text) {
 
 // ---- WrappingButton --------------------------------------------------------------------------------
 
-WrappingButton::WrappingButton(QWidget* parent) : QPushButton(parent), label_(new QLabel(this)) {
-    label_->setWordWrap(true);
-    label_->setAlignment(Qt::AlignCenter);
-    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+namespace {
+constexpr int kButtonPadX = 10;
+constexpr int kButtonPadY = 8;
+}  // namespace
+
+WrappingButton::WrappingButton(QWidget* parent) : QPushButton(parent) {
     QFont f = font();
     f.setBold(true);
-    label_->setFont(f);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFont(f);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
-void WrappingButton::setCaption(const QString& caption) {
-    label_->setText(caption);
-    setAccessibleName(caption);
-    setToolTip(caption);
-    updateGeometry();
+int WrappingButton::heightForWidth(int width) const {
+    const QRect r = fontMetrics().boundingRect(QRect(0, 0, qMax(40, width - 2 * kButtonPadX), 10000),
+                                               Qt::AlignCenter | Qt::TextWordWrap, text());
+    return r.height() + 2 * kButtonPadY;
 }
-
-QString WrappingButton::caption() const { return label_->text(); }
 
 QSize WrappingButton::sizeHint() const {
-    const int w = qMax(width(), 200);
-    const int h = label_->heightForWidth(w - 16);
-    return {w, qMax(h, label_->sizeHint().height()) + 18};
+    const int w = 260;
+    return {w, heightForWidth(w)};
 }
 
-QSize WrappingButton::minimumSizeHint() const { return {120, sizeHint().height()}; }
+QSize WrappingButton::minimumSizeHint() const { return {120, heightForWidth(qMax(width(), 120))}; }
 
-void WrappingButton::resizeEvent(QResizeEvent* event) {
-    QPushButton::resizeEvent(event);
-    label_->setGeometry(rect().adjusted(8, 4, -8, -4));
-    const int wanted = sizeHint().height();
-    if (height() != wanted) setFixedHeight(wanted);
+void WrappingButton::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(rect().adjusted(kButtonPadX, kButtonPadY / 2, -kButtonPadX, -kButtonPadY / 2),
+               Qt::AlignCenter | Qt::TextWordWrap, text());
 }
 
 // ---- OutlinePanel ----------------------------------------------------------------------------------

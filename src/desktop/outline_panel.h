@@ -21,21 +21,18 @@ class QGridLayout;
 namespace kel {
 
 // A push button whose caption wraps onto several lines (the calculate button's captions are
-// long sentences).
+// long sentences). text() and setText() work as for any button.
 class WrappingButton : public QPushButton {
     Q_OBJECT
 public:
     explicit WrappingButton(QWidget* parent = nullptr);
-    void setCaption(const QString& caption);
-    QString caption() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QLabel* label_;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class OutlinePanel : public QWidget {

@@ -52,8 +52,9 @@ std::vector<ShowHideEntry> ResultWindowEntries(const std::vector<std::string>& t
     return entries;
 }
 
-OutlineCommands::OutlineCommands(Plan& plan, Host& host, const Clock& clock, OutlineWindowPort& window)
-    : plan_(plan), host_(host), clock_(clock), window_(window), session_(CalcSession::StartingOn(clock)) {}
+OutlineCommands::OutlineCommands(Plan& plan, CalcSession& session, Host& host, const Clock& clock,
+                                 OutlineWindowPort& window)
+    : plan_(plan), host_(host), clock_(clock), window_(window), session_(session) {}
 
 void OutlineCommands::StartNewSession() {
     const Parameters* p = plan_.Params();

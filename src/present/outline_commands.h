@@ -113,7 +113,7 @@ public:
 
 class OutlineCommands {
 public:
-    OutlineCommands(Plan& plan, Host& host, const Clock& clock, OutlineWindowPort& window);
+    OutlineCommands(Plan& plan, CalcSession& session, Host& host, const Clock& clock, OutlineWindowPort& window);
 
     // State read by the result windows and the file commands.
     bool CalculationDoneWithCurrentData = false;
@@ -121,9 +121,10 @@ public:
     bool CalculationBusy = false;
     const std::string& CalculateCaption() const { return caption_; }
 
-    // What one calculation leaves for the next and for the Monte Carlo page.
+    // What one calculation leaves for the next and for the Monte Carlo page (the window keeps it).
     CalcSession& Session() { return session_; }
-    // A new or opened plan starts a new session and forgets the last target.
+    // A new or opened plan: a new session (tax switches of today's year and the plan's acts), no
+    // target, no results.
     void StartNewSession();
 
     // Runs the calculations; the sequential runner on the plan unless replaced.
@@ -156,7 +157,7 @@ private:
     Host& host_;
     const Clock& clock_;
     OutlineWindowPort& window_;
-    CalcSession session_;
+    CalcSession& session_;
     std::string caption_ = kCalculateButtonCaption;
     SimulationStartValues mcValues_;
 };

@@ -202,7 +202,7 @@ TEST(Screenshots, DISABLED_OutlinePanel) {
     ASSERT_TRUE(test::LoadSamplePlan(plan, "couple.kel"));
     OutlinePanel panel;
     panel.resize(980, 640);
-    panel.calculateButton()->setCaption(QStringLiteral("Calculate The Forecast With Your Specified Numbers"));
+    panel.calculateButton()->setText(QStringLiteral("Calculate The Forecast With Your Specified Numbers"));
     panel.show();
     panel.Rebuild(plan);
     const auto found = panel.tree()->findItems(QString::fromStdString(plan.Assets.Item(1).Title),

@@ -74,7 +74,7 @@ public:
 
 class OutlineCommandsTest : public ::testing::Test {
 protected:
-    OutlineCommandsTest() : clock(Date::FromYmd(2026, 12, 12)), commands(plan, host, clock, window) {
+    OutlineCommandsTest() : clock(Date::FromYmd(2026, 12, 12)), commands(plan, session, host, clock, window) {
         test::BuildTwoAssetsAndIra(plan);
         commands.StartNewSession();
     }
@@ -87,6 +87,7 @@ protected:
     Plan plan;
     ScriptedHost host;
     FixedClock clock;
+    CalcSession session;
     ScriptedWindow window;
     OutlineCommands commands;
 };
