@@ -62,7 +62,6 @@ inline const std::string COLA68 = "You are 68% certain COLA will not vary more t
 inline const std::string COLA95 = "You are 95% certain COLA will not vary more than plus or minus:";
 inline const std::string Target = "Ending value without uncertainties (Target):";
 inline const std::string RunSimulation = "Run Simulation";
-inline const std::string Pending = "Pending...";
 }  // namespace mcs_text
 
 // The tag a text box is named by in messages ("ROI mean rate"); "" for the starting value.
