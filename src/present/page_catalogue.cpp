@@ -125,7 +125,7 @@ protected:
 class PayoutPages final : public InstructionPages {
 public:
     explicit PayoutPages(PAYOUT& payout) : o_(payout) {}
-    std::string CaptionSuffix() const override { return " - Withdrawal Parameters"; }
+    std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Payout); }
 
     Page Build() override {
         Page page = OnePage(JoinPrompt(
@@ -163,7 +163,7 @@ private:
 class PayinPages final : public InstructionPages {
 public:
     explicit PayinPages(PAYIN& payin) : o_(payin) {}
-    std::string CaptionSuffix() const override { return " - Cost Parameters"; }
+    std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Payin); }
 
     Page Build() override {
         Page page = OnePage(JoinPrompt(
@@ -199,7 +199,7 @@ private:
 class DepositPages final : public InstructionPages {
 public:
     explicit DepositPages(DEPOSIT& deposit) : o_(deposit) {}
-    std::string CaptionSuffix() const override { return " - Deposit Parameters"; }
+    std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Deposit); }
 
     Page Build() override {
         Page page = OnePage(JoinPrompt(
@@ -233,7 +233,7 @@ private:
 class TransferPages final : public InstructionPages {
 public:
     explicit TransferPages(TRANSFER& transfer) : o_(transfer) {}
-    std::string CaptionSuffix() const override { return " - Transfer Parameters"; }
+    std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Transfer); }
 
     Page Build() override {
         Page page = OnePage(JoinPrompt(
@@ -280,7 +280,7 @@ private:
 class BeneficiaryPages final : public InstructionPages {
 public:
     explicit BeneficiaryPages(BENEFICIARY& beneficiary) : o_(beneficiary) {}
-    std::string CaptionSuffix() const override { return " - Beneficiary Parameters"; }
+    std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Beneficiary); }
 
     Page Build() override {
         Page page = OnePage(JoinPrompt(
@@ -320,7 +320,7 @@ private:
 class PersonPages final : public PageSequence {
 public:
     PersonPages(PERSON& person, const CatalogueContext& c) : o_(person), c_(c) {}
-    std::string CaptionSuffix() const override { return " - Person Parameters"; }
+    std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Person); }
     void Begin() override { BeginEdit(o_, c_.plan); }
     void GoNext() override {}
     void GoBack() override {}
@@ -400,7 +400,7 @@ public:
         if (c_.pageOption == kMonteCarloPage) page_ = page_id::ParamsMonteCarlo;
     }
     std::string CaptionSuffix() const override {
-        return page_ == page_id::ParamsMonteCarlo ? kMonteCarloCaptionSuffix : " - Plan Parameters";
+        return page_ == page_id::ParamsMonteCarlo ? kMonteCarloCaptionSuffix : CaptionSuffixFor(type_word::Params);
     }
 
     void Begin() override {
@@ -611,7 +611,7 @@ private:
 class AssetPages final : public PageSequence {
 public:
     AssetPages(ASSET& asset, const CatalogueContext& c) : o_(asset), c_(c) {}
-    std::string CaptionSuffix() const override { return " - Asset Parameters"; }
+    std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Asset); }
 
     void Begin() override {
         wasNew_ = BeginEdit(o_);
@@ -783,7 +783,7 @@ private:
 class IraPages final : public PageSequence {
 public:
     IraPages(IRA& ira, const CatalogueContext& c) : o_(ira), c_(c) {}
-    std::string CaptionSuffix() const override { return " - IRA-401(k) Parameters"; }
+    std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Ira); }
     void Begin() override { BeginEdit(o_); }
 
     Page Build() override {
@@ -903,7 +903,7 @@ private:
 class PensionPages final : public PageSequence {
 public:
     PensionPages(PENSION& pension, const CatalogueContext& c) : o_(pension), c_(c) {}
-    std::string CaptionSuffix() const override { return " - Pension Or Other Income Parameters"; }
+    std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Pension); }
     void Begin() override { BeginEdit(o_); }
 
     Page Build() override {
@@ -1093,7 +1093,7 @@ private:
 class AnnuityPages final : public PageSequence {
 public:
     AnnuityPages(ANNUITY& annuity, const CatalogueContext& c) : o_(annuity), c_(c) {}
-    std::string CaptionSuffix() const override { return " - Annuity Parameters"; }
+    std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Annuity); }
     void Begin() override { BeginEdit(o_); }
 
     Page Build() override {
@@ -1261,7 +1261,7 @@ private:
 class InsurancePages final : public PageSequence {
 public:
     InsurancePages(INSURANCE& insurance, const CatalogueContext& c) : o_(insurance), c_(c) {}
-    std::string CaptionSuffix() const override { return " - Insurance Parameters"; }
+    std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Insurance); }
     void Begin() override { BeginEdit(o_); }
 
     Page Build() override {

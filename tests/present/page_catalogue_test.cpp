@@ -601,6 +601,17 @@ TEST_F(PagesTest, IraPageSkipsAndWhereBackReturns) {
     EXPECT_EQ(engine->Press(button_code::Close), Outcome::Finished);
     EXPECT_FLOAT_EQ(AnnIra().SpecificTaxRateForThisAccount, 0.3f);
     EXPECT_FLOAT_EQ(AnnIra().UserSpecifiedTaxRate, 0.3f);
+
+    // A conventional IRA without a starting value has no Roth page either.
+    IRA& empty = *plan.IRAs.AddNewItem();
+    Open(empty);
+    Type("IRA or 401(k) Title:", "Rollover");
+    Type("Owner:", "Bob");
+    engine->Press(button_code::More);
+    EXPECT_EQ(engine->PageId(), page_id::IraRates);
+    EXPECT_TRUE(Has("Specific Income Tax Rate:"));
+    engine->Press(button_code::Back);
+    EXPECT_EQ(engine->PageId(), page_id::IraMain);
 }
 
 TEST_F(PagesTest, ANewRothWithoutStartingValueAsksWhoPaysTheConversionTax) {
