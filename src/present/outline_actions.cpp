@@ -1,6 +1,7 @@
 #include "present/outline_actions.h"
 
 #include "files/plan_archive.h"
+#include "present/page_engine.h"
 
 namespace kel {
 
@@ -46,10 +47,13 @@ int ChildKindOfTag(const std::string& tag) {
 }
 
 // The stored form the exchange compares: the object's record without its instructions, and for
-// the parameters also the accounts' payout ranks, which the parameters' sequence page writes.
+// the parameters of a plan with its own payout sequence also the accounts' ranks, which the
+// parameters' sequence page writes. Without a sequence of its own the plan's ranks are the default
+// ones, rebuilt by every calculation, and no change of the user's.
 std::string StoredForm(Plan& plan, const PlanObject& object) {
     std::string text = ObjectArchiveText(object, true);
-    if (object.ObjectType == type_word::Params) {
+    const auto* params = dynamic_cast<const Parameters*>(&object);
+    if (params != nullptr && params->IsSpecifiedPayoutSequence) {
         plan.ForEachAccount([&](const Account& account) {
             Integer rank = 0;
             if (const auto* a = account.As<ASSET>()) rank = a->ShortfallPayoutRank;
@@ -99,18 +103,6 @@ void EditMember(Plan& plan, CollectionBase& collection, int position, bool isNew
     }
     out.Edited = &object;
     if (out.Result == data_entry::Changed || (isNew && out.Result == data_entry::Unchanged)) out.PlanChanged = true;
-}
-
-// Raises or clears an object's CurrentWizardDisplay, whatever its class.
-void MarkOpen(PlanObject& object, bool open) {
-    if (auto* a = dynamic_cast<Account*>(&object)) a->CurrentWizardDisplay = open;
-    else if (auto* o = dynamic_cast<Parameters*>(&object)) o->CurrentWizardDisplay = open;
-    else if (auto* o = dynamic_cast<PERSON*>(&object)) o->CurrentWizardDisplay = open;
-    else if (auto* o = dynamic_cast<DEPOSIT*>(&object)) o->CurrentWizardDisplay = open;
-    else if (auto* o = dynamic_cast<PAYIN*>(&object)) o->CurrentWizardDisplay = open;
-    else if (auto* o = dynamic_cast<PAYOUT*>(&object)) o->CurrentWizardDisplay = open;
-    else if (auto* o = dynamic_cast<TRANSFER*>(&object)) o->CurrentWizardDisplay = open;
-    else if (auto* o = dynamic_cast<BENEFICIARY*>(&object)) o->CurrentWizardDisplay = open;
 }
 
 }  // namespace
@@ -240,9 +232,9 @@ std::vector<std::string> SplitResultTitles(const std::string& list) {
 int WizardDisplayForClasses(Plan& plan, PlanObject& object, int pageOption, const DataEntryWindow& window) {
     const ArchiveValue record = SerializeObject(object, true);
     const std::string before = StoredForm(plan, object);
-    MarkOpen(object, true);
+    SetCurrentWizardDisplay(object, true);
     int code = window ? window(object, pageOption) : data_entry::CancelRestore;
-    MarkOpen(object, false);
+    SetCurrentWizardDisplay(object, false);
     if (code == data_entry::Changed) {
         if (StoredForm(plan, object) == before) code = data_entry::Unchanged;
     } else if (code == data_entry::CancelRestore) {

@@ -60,7 +60,7 @@ void OutlineCommands::StartNewSession() {
     const Parameters* p = plan_.Params();
     session_ = CalcSession::StartingOn(clock_, p != nullptr && p->TaxAct2001RescindedAtSunsetYear,
                                        p != nullptr && p->TaxAct2003RescindedAtSunsetYear);
-    mcValues_ = SimulationStartValues{};
+    mcValues_ = MonteCarloPageValues{};
     CalculationDoneWithCurrentData = false;
     MonteCarloTrialMode = false;
 }
@@ -71,7 +71,7 @@ void OutlineCommands::Apply(const CommandStates& states) {
 
 int OutlineCommands::WizardDisplayForClasses(PlanObject& object, int pageOption) {
     window_.SetBusy(true);
-    SimulationStartValues& values = mcValues_;
+    MonteCarloPageValues& values = mcValues_;
     const int code = kel::WizardDisplayForClasses(plan_, object, pageOption, [&](PlanObject& o, int page) {
         window_.SetBusy(false);
         return window_.ShowDataEntry(o, page, values);
@@ -83,7 +83,7 @@ int OutlineCommands::WizardDisplayForClasses(PlanObject& object, int pageOption)
 ActionOutcome OutlineCommands::cmdDoNow(const OutlineSelection& selection, const std::string& tag,
                                         const std::string& location) {
     window_.SetBusy(true);
-    SimulationStartValues& values = mcValues_;
+    MonteCarloPageValues& values = mcValues_;
     const ActionOutcome out = RunOutlineAction(plan_, selection, tag, location, host_, [&](PlanObject& o, int page) {
         window_.SetBusy(false);
         return window_.ShowDataEntry(o, page, values);
@@ -205,7 +205,7 @@ void OutlineCommands::menuCalculateNow() {
 void OutlineCommands::menuMonteCarloSimulation() {
     Parameters* params = plan_.Params();
     if (params == nullptr) return;
-    SimulationStartValues kept = mcValues_;
+    MonteCarloPageValues kept = mcValues_;
     mcValues_.LastCalculationSeconds = session_.LastCalculationSeconds;
 
     const int code = WizardDisplayForClasses(*params, data_entry::MonteCarloPage);

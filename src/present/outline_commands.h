@@ -14,6 +14,7 @@
 #include "core/numbers.h"
 #include "engine/calc_context.h"
 #include "model/plan.h"
+#include "present/monte_carlo_page.h"
 #include "present/outline_actions.h"
 
 namespace kel {
@@ -61,14 +62,6 @@ struct ShowHideEntry {
 // simulation has results (numbered after the shown ones).
 std::vector<ShowHideEntry> ResultWindowEntries(const std::vector<std::string>& titles);
 
-// The values the Monte Carlo page starts from: the target (the ending estate of the last plain
-// calculation; -1 when none is known) and the duration of one calculation. The page may change
-// the target; the simulation keeps what the page left.
-struct SimulationStartValues {
-    Currency TargetValue = kNotEnteredMoney;
-    double LastCalculationSeconds = 0;
-};
-
 // A run of the calculation runner.
 struct TrialRun {
     bool Completed = false;  // every trial (or the plain calculation) ran to its end
@@ -83,7 +76,7 @@ public:
     virtual ~OutlineWindowPort() = default;
 
     // The data-entry window, modal; returns its code (43 when closed without one).
-    virtual int ShowDataEntry(PlanObject& object, int pageOption, SimulationStartValues& values) = 0;
+    virtual int ShowDataEntry(PlanObject& object, int pageOption, MonteCarloPageValues& values) = 0;
 
     // Application state and the main window's menus.
     virtual bool PlanChanged() const = 0;
@@ -147,7 +140,7 @@ public:
     void DiscardResultWindows();
 
     // The values the Monte Carlo page started from last time.
-    const SimulationStartValues& LastMonteCarloValues() const { return mcValues_; }
+    const MonteCarloPageValues& LastMonteCarloValues() const { return mcValues_; }
 
 private:
     void Apply(const CommandStates& states);
@@ -159,7 +152,7 @@ private:
     OutlineWindowPort& window_;
     CalcSession& session_;
     std::string caption_ = kCalculateButtonCaption;
-    SimulationStartValues mcValues_;
+    MonteCarloPageValues mcValues_;
 };
 
 }  // namespace kel

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "present/outline_fixture.h"
+#include "present/page_engine.h"
 
 namespace kel {
 namespace {
@@ -264,6 +265,7 @@ TEST_F(OutlineActionsTest, AnAccountEditIgnoresItsInstructions) {
 }
 
 TEST_F(OutlineActionsTest, ParametersPagesChangingThePayoutSequenceAreAChange) {
+    plan.Params()->IsSpecifiedPayoutSequence = true;
     plan.Assets.Item(1).ShortfallPayoutRank = 1;
     entry.edit = [this](PlanObject&) { plan.Assets.Item(1).ShortfallPayoutRank = 2; };
     const ActionOutcome out = RunOutlineAction(plan, Select(plan, "Our plan"), "Edit", "", host, entry.Window());
@@ -341,6 +343,72 @@ TEST(ResultTitlesTest, AccountsInKindOrderAndTheListEndsAtAnEmptyTitle) {
     plan.Insurances.Item(1).Title.clear();
     EXPECT_EQ(SplitResultTitles(ListResultTitles(plan)),
               (std::vector<std::string>{"Combined Yearly Results", "Estate Planning Results", "N", "S"}));
+}
+
+}  // namespace
+}  // namespace kel
+
+// The exchange with the real page engine: every object of the sample couple's plan opened and
+// closed without typing anything is an unchanged edit, and cancelled it is left as it was.
+namespace kel {
+namespace {
+
+int RunPages(Plan& plan, PlanObject& object, int button, Host& host, const Clock& clock) {
+    PageEngine engine(plan, object, data_entry::ObjectPages, host, clock);
+    if (!engine.Start()) return engine.Result();
+    for (int presses = 0; presses < 20 && !engine.Finished(); ++presses) {
+        if (engine.Press(button) == PageEngine::Outcome::Stay && button == button_code::Close) {
+            engine.Press(button_code::More);  // Close is off on this page: go on to the next
+        }
+    }
+    return engine.Result();
+}
+
+TEST(OutlineExchangeTest, EveryObjectOfTheSampleClosedUntouchedIsUnchanged) {
+    Plan plan;
+    ASSERT_TRUE(test::LoadSamplePlan(plan, "couple.kel"));
+    ScriptedHost host;
+    FixedClock clock(Date::FromYmd(2026, 12, 12));
+    auto exchange = [&](PlanObject& object, int button) {
+        return WizardDisplayForClasses(plan, object, data_entry::ObjectPages,
+                                       [&](PlanObject& o, int) { return RunPages(plan, o, button, host, clock); });
+    };
+
+    // The parameters' pages give the accounts their default payout ranks while the plan has no
+    // sequence of its own; ranks that nothing reads are no change.
+    ASSERT_FALSE(plan.Params()->IsSpecifiedPayoutSequence);
+    EXPECT_EQ(exchange(*plan.Params(), button_code::Close), data_entry::Unchanged);
+    EXPECT_EQ(exchange(*plan.Params(), button_code::Cancel), data_entry::Cancelled);
+    const std::string before = test::PlanText(plan);
+
+    std::vector<PlanObject*> objects;
+    for (auto& p : plan.Persons) objects.push_back(&p);
+    for (Account* a : plan.Accounts()) {
+        objects.push_back(a);
+        for (int kind = 1; kind <= 5; ++kind) {
+            CollectionBase& children = a->WizardGetChildCollection(kind);
+            for (int i = 1; i <= children.Count(); ++i) objects.push_back(&children.ItemObject(i));
+        }
+    }
+    int closed = 0;
+    for (PlanObject* object : objects) {
+        const std::string record = ObjectArchiveText(*object, true);
+        SCOPED_TRACE(record);
+        EXPECT_EQ(exchange(*object, button_code::Cancel), data_entry::Cancelled);
+        const std::size_t messages = host.Messages().size();
+        const int code = exchange(*object, button_code::Close);
+        // A page that asks for a value the sample leaves empty keeps the window open; the user
+        // then cancels, and the object stays as it was.
+        if (host.Messages().size() > messages) {
+            EXPECT_EQ(code, data_entry::Cancelled);
+        } else {
+            EXPECT_EQ(code, data_entry::Unchanged);
+            ++closed;
+        }
+        EXPECT_EQ(ObjectArchiveText(*object, true), record);
+    }
+    EXPECT_GT(closed, static_cast<int>(objects.size()) - 3);
+    EXPECT_EQ(test::PlanText(plan), before);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 // The outline window as the commands see it, recording what they asked of it.
 class ScriptedWindow : public OutlineWindowPort {
 public:
-    int ShowDataEntry(PlanObject& object, int pageOption, SimulationStartValues& values) override {
+    int ShowDataEntry(PlanObject& object, int pageOption, MonteCarloPageValues& values) override {
         shown.push_back(object.ObjectType);
         pages.push_back(pageOption);
         valuesSeen.push_back(values);
@@ -54,10 +54,10 @@ public:
     }
 
     std::vector<int> codes;
-    std::function<void(PlanObject&, SimulationStartValues&)> edit;
+    std::function<void(PlanObject&, MonteCarloPageValues&)> edit;
     std::vector<std::string> shown;
     std::vector<int> pages;
-    std::vector<SimulationStartValues> valuesSeen;
+    std::vector<MonteCarloPageValues> valuesSeen;
     bool planChanged = false;
     std::map<MainCommand, bool> commands;
     int rebuilds = 0;
@@ -148,7 +148,7 @@ TEST_F(OutlineCommandsTest, AChangeAfterACalculationDiscardsTheResults) {
 
     // A real change: the result windows go, the button offers the calculation again.
     window.codes = {data_entry::Changed};
-    window.edit = [](PlanObject& o, SimulationStartValues&) {
+    window.edit = [](PlanObject& o, MonteCarloPageValues&) {
         static_cast<ASSET&>(o).StartingValue = Currency::FromWhole(900000);
     };
     out = commands.cmdDoNow(savings, "Edit", "Assets: Savings");
@@ -223,7 +223,7 @@ TEST_F(OutlineCommandsTest, SimulationPageResults) {
 
     // Changed simulation settings: saved as a change, the results stay, the simulation runs.
     window.codes = {data_entry::Changed};
-    window.edit = [](PlanObject& o, SimulationStartValues&) { static_cast<Parameters&>(o).Trials = 12; };
+    window.edit = [](PlanObject& o, MonteCarloPageValues&) { static_cast<Parameters&>(o).Trials = 12; };
     commands.menuMonteCarloSimulation();
     EXPECT_TRUE(window.planChanged);
     EXPECT_TRUE(window.Enabled(MainCommand::FileSave));
