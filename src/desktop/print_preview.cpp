@@ -74,7 +74,10 @@ FormPrinter::FormPrinter(Host& host, QWidget* parent)
     allPagesOption_->setChecked(true);
     fromBox_ = new QLineEdit(this);
     toBox_ = new QLineEdit(this);
-    for (QLineEdit* box : {fromBox_, toBox_}) box->setFixedWidth(44);
+    for (QLineEdit* box : {fromBox_, toBox_}) box->setFixedWidth(40);
+    // The options keep their captions whole when the row is short of room.
+    for (QRadioButton* option : {pageOption_, allPagesOption_})
+        option->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* toLabel = new QLabel("to page", this);
 
     auto* buttons = new QHBoxLayout;
@@ -95,6 +98,7 @@ FormPrinter::FormPrinter(Host& host, QWidget* parent)
     buttons->addWidget(print);
     buttons->addWidget(pdf);
     buttons->addWidget(cancel);
+    for (QPushButton* b : {print, pdf, cancel}) b->setMinimumWidth(64);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(caption_);

@@ -18,13 +18,8 @@ PrintDocument ReportDocument(const ReportRequest& request) {
     SystemClock system;
     print.today = request.clock ? request.clock->Today() : system.Today();
 
-    PrintDocument document = StartPrintDocument(print);
-    if (request.plan == nullptr) return document;
-    for (const std::string& tag : ReportWindowTags(*request.plan)) {
-        document.NewPage();
-        AddWindowSections(document, print, tag);
-    }
-    return document;
+    if (request.plan == nullptr) return StartPrintDocument(print);
+    return BuildPrintDocument(print, ReportWindowTags(*request.plan));
 }
 
 bool WriteReportPdf(const ReportRequest& request, const QString& path, std::string* error) {

@@ -172,7 +172,10 @@ void FillHistogram(QChart& chart, const Histogram& histogram, const ChartFonts& 
     for (const std::string& l : histogram.labels) labels << Q(l);
     edges->append(labels);
     edges->setTitleText(Q(histogram.bottomTitle));
-    edges->setLabelsFont(fonts.labels);
+    // Twenty labels share the width: a smaller face keeps them whole on the printed picture.
+    QFont edgeFont = fonts.labels;
+    if (edgeFont.pixelSize() > 0) edgeFont.setPixelSize(edgeFont.pixelSize() - 2);
+    edges->setLabelsFont(edgeFont);
     edges->setTitleFont(fonts.titles);
     edges->setGridLineVisible(false);
     chart.addAxis(edges, Qt::AlignBottom);

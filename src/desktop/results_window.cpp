@@ -46,7 +46,9 @@ Qt::Alignment CellAlign(CellAlignment a) {
 
 }  // namespace
 
-PrintDocument WindowPrintDocument(const ResultsContext& context, const std::string& tag, const SeriesChecks& checks) {
+namespace {
+
+PrintRequest RequestFor(const ResultsContext& context, const SeriesChecks& checks) {
     PrintRequest request;
     request.source.plan = context.plan;
     request.source.host = context.host;
@@ -56,7 +58,17 @@ PrintDocument WindowPrintDocument(const ResultsContext& context, const std::stri
     SystemClock system;
     request.today = context.clock ? context.clock->Today() : system.Today();
     request.checks = checks;
-    return BuildPrintDocument(request, tag);
+    return request;
+}
+
+}  // namespace
+
+PrintDocument WindowPrintDocument(const ResultsContext& context, const std::string& tag, const SeriesChecks& checks) {
+    return BuildPrintDocument(RequestFor(context, checks), tag);
+}
+
+PrintDocument WindowsPrintDocument(const ResultsContext& context, const std::vector<std::string>& tags) {
+    return BuildPrintDocument(RequestFor(context, {}), tags);
 }
 
 void PrintOutline(const ResultsContext& context, FormPrinter& printer, bool preview) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/host.h"
@@ -61,6 +62,10 @@ struct ResultsContext {
 // The document a window prints, for the outline ("Outline") or a results title.
 PrintDocument WindowPrintDocument(const ResultsContext& context, const std::string& tag,
                                   const SeriesChecks& checks = {});
+
+// The documents of several windows in one ("Print All Visible Windows" as one job: one printer
+// dialog, one PDF file), each from a new page.
+PrintDocument WindowsPrintDocument(const ResultsContext& context, const std::vector<std::string>& tags);
 
 // Prints the outline window's document, or shows its preview: the outline's own PrintIt.
 void PrintOutline(const ResultsContext& context, FormPrinter& printer, bool preview);

@@ -247,6 +247,15 @@ PrintDocument BuildPrintDocument(const PrintRequest& request, const std::string&
     return document;
 }
 
+PrintDocument BuildPrintDocument(const PrintRequest& request, const std::vector<std::string>& tags) {
+    PrintDocument document = StartPrintDocument(request);
+    for (const std::string& tag : tags) {
+        document.NewPage();
+        AddWindowSections(document, request, tag);
+    }
+    return document;
+}
+
 std::vector<std::string> ReportWindowTags(const Plan& plan) {
     std::vector<std::string> tags{kOutlineTag, kCombinedYearlyResultsTitle, kEstatePlanningResultsTitle};
     plan.ForEachAccount([&](const Account& account) { tags.push_back(account.Title); });

@@ -137,6 +137,8 @@ PrintDocument StartPrintDocument(const PrintRequest& request);
 void AddWindowSections(PrintDocument& document, const PrintRequest& request, const std::string& tag);
 // The whole document of one window.
 PrintDocument BuildPrintDocument(const PrintRequest& request, const std::string& tag);
+// The documents of several windows in one, each from a new page, the pages numbered through.
+PrintDocument BuildPrintDocument(const PrintRequest& request, const std::vector<std::string>& tags);
 
 // The windows "Print All Visible Windows" prints after a calculation, in order: the outline, the
 // combined and estate results, every account (annuities, assets, insurance policies, IRAs,
