@@ -30,6 +30,7 @@ FormPrinter::FormPrinter(Host& host, QWidget* parent)
     RunPrintDialog = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
         dialog.setWindowTitle("Print");
+        dialog.setMinMax(1, std::max(1, PageCount()));
         return dialog.exec() == QDialog::Accepted;
     };
     AskPdfFileName = [this] {
@@ -224,10 +225,17 @@ bool FormPrinter::PrintRange(int first, int last, bool dialog) {
     if (dialog || !PrinterReady()) {
         printer_->setFromTo(first, last);
         if (!RunPrintDialog || !RunPrintDialog(*printer_)) return false;
+        // Other paper chosen in the dialog: the pages are laid out again for it.
+        if (PageSizeTwips(*printer_) != layout_->PageSize()) {
+            PrintDocument document = layout_->Document();
+            layout_ = std::make_unique<PrintLayout>(std::move(document), PageSizeTwips(*printer_));
+            last = std::min(last, layout_->PageCount());
+            first = std::min(first, last);
+        }
         // The dialog may narrow the range further.
         if (printer_->printRange() == QPrinter::PageRange && printer_->fromPage() > 0) {
             first = printer_->fromPage();
-            last = printer_->toPage() > 0 ? printer_->toPage() : last;
+            last = printer_->toPage() > 0 ? std::min(printer_->toPage(), layout_->PageCount()) : last;
         }
     }
     const PrintOutcome outcome = PrintPages(*printer_, *layout_, first, last, [this] { return !cancelled_; });

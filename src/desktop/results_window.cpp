@@ -77,7 +77,7 @@ void PrintOutline(const ResultsContext& context, FormPrinter& printer, bool prev
 
 FormDisplay::FormDisplay(ResultsContext context, QWidget* parent) : QWidget(parent), context_(std::move(context)) {
     setAcceptDrops(true);
-    setMinimumSize(333, 200);  // 5000 by 3000 twips
+    setMinimumSize(200, 333);  // 3000 twips wide, 5000 high
 
     heading_ = new QLabel(this);
     heading_->setFont(ResultFont(10, true));
