@@ -1,0 +1,637 @@
+#include "desktop/data_entry_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+#include "files/settings.h"
+#include "model/objects.h"
+
+namespace kel {
+
+namespace {
+
+const QColor kPanelColor(128, 255, 128);  // light green, as every panel of the window
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The prompts separate their paragraphs with CR LF pairs.
+QString PromptText(const std::string& text) { return Q(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+QWidget* MakePanel(const char* name) {
+    auto* panel = new QWidget;
+    panel->setObjectName(QLatin1String(name));
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, kPanelColor);
+    panel->setPalette(palette);
+    return panel;
+}
+
+// A caption that works its check box or option button when clicked, as the caption of a single
+// control would.
+class CaptionLabel final : public QLabel {
+public:
+    CaptionLabel(const QString& text, QAbstractButton* target) : QLabel(text), target_(target) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (target_ != nullptr && target_->isEnabled() && rect().contains(event->position().toPoint())) {
+            target_->click();
+        }
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    QAbstractButton* target_;
+};
+
+QLabel* MakeCaption(const QString& text, int width, QAbstractButton* target = nullptr) {
+    QLabel* label = target != nullptr ? new CaptionLabel(text, target) : new QLabel(text);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFixedWidth(width);
+    return label;
+}
+
+QLabel* MakeHeading(const QString& text) {
+    auto* label = new QLabel(text);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+// The width of a text box by its kind and mode, in twips, and a sample of the widest text it holds.
+std::pair<int, const char*> TextBoxWidth(const PageField& f) {
+    const int mode = f.ValueMode();
+    const bool small = mode == field_mode::Priority || mode == field_mode::Age || mode == field_mode::Sequence;
+    switch (f.Kind) {
+        case FieldKind::Text:
+            return mode == field_mode::StateCode ? std::pair{450, "WWW"} : std::pair{2490, "W"};
+        case FieldKind::Date:
+            return small ? std::pair{450, "0000"} : std::pair{1300, "Sep 30 1950"};
+        case FieldKind::Percent:
+            return {750, "100.25%"};
+        case FieldKind::Number:
+            return small ? std::pair{450, "0000"} : std::pair{1300, "999,999,999"};
+        default:
+            return {2385, "W"};
+    }
+}
+
+}  // namespace
+
+int FormDataEntry::Px(int twips) const { return static_cast<int>(twips / 15.0 * scale_ + 0.5); }
+
+FormDataEntry::FormDataEntry(PageEngine& engine, std::filesystem::path iniPath, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      engine_(engine),
+      iniPath_(std::move(iniPath)) {
+    setObjectName(QStringLiteral("FormDataEntry"));
+    setModal(true);
+    // The window was drawn for an 8-point font 13 pixels high; a larger font widens the columns alike.
+    scale_ = std::max(1.0, QFontMetricsF(font()).height() / 13.0);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    main->setSizeConstraint(QLayout::SetNoConstraint);
+
+    monteCarloPanel_ = MakePanel("PictureMonteCarloData");
+    BuildMonteCarloPanel();
+    monteCarloPanel_->hide();
+
+    dataPanel_ = MakePanel("PictureDataEntry");
+    auto* data = new QVBoxLayout(dataPanel_);
+    data->setContentsMargins(Px(60), Px(120), Px(60), Px(60));
+    data->setSpacing(0);
+    prompt_ = new QLabel;
+    prompt_->setObjectName(QStringLiteral("LabelPrompt"));
+    prompt_->setWordWrap(true);
+    prompt_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    prompt_->setFixedWidth(Px(6555));
+    data->addWidget(prompt_);
+    data->addSpacing(Px(200));
+    rowsArea_ = new QHBoxLayout;
+    rowsArea_->setContentsMargins(0, 0, 0, 0);
+    rowsHost_ = new QWidget;
+    rowsArea_->addWidget(rowsHost_, 0, Qt::AlignTop);
+    rowsArea_->addStretch(1);
+    // The payout-sequence page's buttons stand beside its rows, just below the prompt.
+    sequenceButtons_ = new QWidget;
+    auto* sequence = new QVBoxLayout(sequenceButtons_);
+    sequence->setContentsMargins(0, 0, 0, 0);
+    sequence->setSpacing(Px(75));
+    applyRankButton_ = new QPushButton(QStringLiteral("Arrange By Sequence"));
+    applyRankButton_->setObjectName(QStringLiteral("CommandApplyRank"));
+    defaultRankButton_ = new QPushButton(QStringLiteral("Get Default Sequence"));
+    defaultRankButton_->setObjectName(QStringLiteral("CommandDefaultRank"));
+    for (QPushButton* b : {applyRankButton_, defaultRankButton_}) {
+        b->setMinimumWidth(Px(1245));
+        sequence->addWidget(b);
+    }
+    sequenceButtons_->hide();
+    rowsArea_->addWidget(sequenceButtons_, 0, Qt::AlignTop);
+    data->addLayout(rowsArea_);
+    data->addStretch(1);
+
+    buttonPanel_ = MakePanel("PictureButtons");
+    buttonPanel_->setFixedHeight(Px(430));
+    auto* buttons = new QHBoxLayout(buttonPanel_);
+    buttons->setContentsMargins(0, Px(25), 0, Px(30));
+    buttons->setSpacing(Px(40));
+    closeButton_ = new QPushButton(QStringLiteral("Close"));
+    closeButton_->setObjectName(QStringLiteral("CmdOK"));
+    backButton_ = new QPushButton(QStringLiteral("Back"));
+    backButton_->setObjectName(QStringLiteral("cmdBack"));
+    moreButton_ = new QPushButton(QStringLiteral("More. . ."));
+    moreButton_->setObjectName(QStringLiteral("CmdMore"));
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"));
+    cancelButton_->setObjectName(QStringLiteral("CmdCancel"));
+    for (QPushButton* b : {closeButton_, backButton_, moreButton_, cancelButton_}) {
+        b->setFixedHeight(Px(375));
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+
+    main->addWidget(monteCarloPanel_);
+    main->addWidget(dataPanel_, 1);
+    main->addWidget(buttonPanel_);
+    // Cancel is the window's default button (and Escape its cancel key, through reject). Set once it
+    // belongs to the window, so that it becomes the default again whenever a focused button leaves.
+    cancelButton_->setDefault(true);
+
+    connect(closeButton_, &QPushButton::clicked, this, [this] { Press(button_code::Close); });
+    connect(backButton_, &QPushButton::clicked, this, [this] { Press(button_code::Back); });
+    connect(moreButton_, &QPushButton::clicked, this, [this] { Press(button_code::More); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { Press(button_code::Cancel); });
+    connect(applyRankButton_, &QPushButton::clicked, this, [this] { Press(button_code::ArrangeBySequence); });
+    connect(defaultRankButton_, &QPushButton::clicked, this, [this] { Press(button_code::DefaultSequence); });
+
+    ShowCurrentPage();
+}
+
+FormDataEntry::~FormDataEntry() = default;
+
+int FormDataEntry::ResultCode() const { return engine_.Finished() ? engine_.Result() : button_code::Cancel; }
+
+QWidget* FormDataEntry::FieldControl(const std::string& caption) const {
+    const int i = engine_.CurrentPage().IndexOf(caption);
+    return i < 0 || static_cast<std::size_t>(i) >= controls_.size() ? nullptr : controls_[static_cast<std::size_t>(i)];
+}
+
+QLabel* FormDataEntry::FieldCaption(const std::string& caption) const {
+    const int i = engine_.CurrentPage().IndexOf(caption);
+    return i < 0 || static_cast<std::size_t>(i) >= captions_.size() ? nullptr : captions_[static_cast<std::size_t>(i)];
+}
+
+QPushButton* FormDataEntry::Button(int code) const {
+    switch (code) {
+        case button_code::Close:
+            return closeButton_;
+        case button_code::Back:
+            return backButton_;
+        case button_code::More:
+            return moreButton_;
+        case button_code::Cancel:
+            return cancelButton_;
+        case button_code::ArrangeBySequence:
+            return applyRankButton_;
+        case button_code::DefaultSequence:
+            return defaultRankButton_;
+        default:
+            return nullptr;
+    }
+}
+
+void FormDataEntry::ShowCurrentPage() {
+    setWindowTitle(Q(engine_.Caption()));
+    if (engine_.MonteCarlo() != nullptr) {
+        ShowMonteCarloPage();
+    } else {
+        monteCarloPanel_->hide();
+        dataPanel_->show();
+        BuildPage();
+    }
+    ArrangeButtons();
+    FitWindow(engine_.CurrentPage().HeightTwips);
+    if (isVisible()) FocusField();
+}
+
+void FormDataEntry::ClearPage() {
+    controls_.clear();
+    captions_.clear();
+    optionGroup_ = nullptr;
+    auto* fresh = new QWidget;
+    rowsArea_->replaceWidget(rowsHost_, fresh);
+    delete rowsHost_;
+    rowsHost_ = fresh;
+}
+
+void FormDataEntry::BuildPage() {
+    ClearPage();
+    const Page& page = engine_.CurrentPage();
+    prompt_->setText(PromptText(page.Prompt));
+    sequenceButtons_->setVisible(page.SequenceButtons);
+
+    rowsLayout_ = new QVBoxLayout(rowsHost_);
+    rowsLayout_->setContentsMargins(0, 0, 0, 0);
+    rowsLayout_->setSpacing(Px(50));
+    optionGroup_ = new QButtonGroup(rowsHost_);
+    optionGroup_->setExclusive(true);
+    QWidget* optionFrame = nullptr;
+    QGridLayout* optionGrid = nullptr;
+    const QFontMetrics metrics(font());
+
+    controls_.assign(page.Fields.size(), nullptr);
+    captions_.assign(page.Fields.size(), nullptr);
+    for (std::size_t i = 0; i < page.Fields.size(); ++i) {
+        const PageField& f = page.Fields[i];
+        const QString caption = Q(f.Caption);
+        if (f.Kind == FieldKind::Spacer) {
+            rowsLayout_->addSpacing(Px(360 * f.IntegerValue));
+            continue;
+        }
+        if (f.Kind == FieldKind::Option) {
+            if (f.ControlIndex < 0) continue;
+            if (optionFrame == nullptr) {
+                // One frame holds the page's options, where its first option stands.
+                optionFrame = new QWidget;
+                optionFrame->setObjectName(QStringLiteral("PictureOptions"));
+                optionGrid = new QGridLayout(optionFrame);
+                optionGrid->setContentsMargins(Px(15), 0, 0, 0);
+                optionGrid->setHorizontalSpacing(Px(75));
+                optionGrid->setVerticalSpacing(Px(60));
+                rowsLayout_->addWidget(optionFrame);
+            }
+            auto* option = new QRadioButton;
+            option->setObjectName(QStringLiteral("OptionControl%1").arg(f.ControlIndex));
+            option->setAccessibleName(caption);
+            option->setChecked(f.Checked);
+            optionGroup_->addButton(option, f.ControlIndex);
+            QLabel* label = MakeCaption(caption, Px(4620), option);
+            label->setObjectName(QStringLiteral("OptionLabel%1").arg(f.ControlIndex));
+            optionGrid->addWidget(label, f.ControlIndex, 0);
+            optionGrid->addWidget(option, f.ControlIndex, 1, Qt::AlignLeft);
+            controls_[i] = option;
+            captions_[i] = label;
+            continue;
+        }
+
+        QWidget* control = nullptr;
+        QAbstractButton* clickable = nullptr;
+        switch (f.Kind) {
+            case FieldKind::List: {
+                auto* list = new QComboBox;
+                list->setObjectName(QStringLiteral("ComboEntry%1").arg(f.ControlIndex));
+                list->setEditable(true);
+                list->setInsertPolicy(QComboBox::NoInsert);
+                for (const std::string& title : f.ListItems) list->addItem(Q(title));
+                list->setCurrentIndex(-1);
+                list->setEditText(Q(f.Entry));
+                list->setFixedWidth(Px(2385));
+                control = list;
+                break;
+            }
+            case FieldKind::Check: {
+                auto* check = new QCheckBox;
+                check->setObjectName(QStringLiteral("CheckEntry%1").arg(f.ControlIndex));
+                check->setChecked(f.Checked);
+                control = check;
+                clickable = check;
+                break;
+            }
+            default: {
+                auto* edit = new QLineEdit(Q(f.Entry));
+                edit->setObjectName(QStringLiteral("TextEntry%1").arg(f.ControlIndex));
+                const auto [twips, sample] = TextBoxWidth(f);
+                edit->setFixedWidth(std::max(Px(twips), metrics.horizontalAdvance(QLatin1String(sample)) + Px(150)));
+                control = edit;
+                break;
+            }
+        }
+        control->setAccessibleName(caption);
+        QLabel* label = MakeCaption(caption, Px(3735), clickable);
+        label->setObjectName(QStringLiteral("LabelEntry%1").arg(static_cast<int>(i)));
+        label->setBuddy(control);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(Px(75));
+        row->addWidget(label);
+        row->addWidget(control, 0, Qt::AlignVCenter);
+        row->addStretch(1);
+        rowsLayout_->addLayout(row);
+        controls_[i] = control;
+        captions_[i] = label;
+    }
+
+    // Tab order: the fields, then Close, Back, More and Cancel.
+    QWidget* previous = nullptr;
+    auto chain = [&previous](QWidget* next) {
+        if (next == nullptr) return;
+        if (previous != nullptr) QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    for (QWidget* control : controls_) chain(control);
+    for (QWidget* b : {static_cast<QWidget*>(closeButton_), static_cast<QWidget*>(backButton_),
+                       static_cast<QWidget*>(moreButton_), static_cast<QWidget*>(cancelButton_)}) {
+        chain(b);
+    }
+    if (page.SequenceButtons) {
+        chain(applyRankButton_);
+        chain(defaultRankButton_);
+    }
+}
+
+void FormDataEntry::BuildMonteCarloPanel() {
+    // Three columns: the captions, the text boxes, and the remarks beside them.
+    const int captionWidth = Px(3300);
+    auto* grid = new QGridLayout(monteCarloPanel_);
+    grid->setContentsMargins(Px(120), Px(120), Px(120), Px(120));
+    grid->setHorizontalSpacing(Px(90));
+    grid->setVerticalSpacing(Px(60));
+    grid->setColumnMinimumWidth(0, captionWidth);
+    grid->setColumnMinimumWidth(1, Px(1300));
+    grid->setColumnStretch(2, 1);
+    int row = 0;
+    auto heading = [&](const std::string& text) {
+        QLabel* label = MakeHeading(Q(text));
+        if (row > 0) grid->setRowMinimumHeight(row, label->sizeHint().height() + Px(120));
+        grid->addWidget(label, row++, 0, 1, 3, Qt::AlignLeft | Qt::AlignBottom);
+    };
+    auto field = [&](McsField f, const std::string& caption, int widthTwips) {
+        QLabel* label = MakeCaption(Q(caption), captionWidth);
+        auto* edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("Mcs%1").arg(static_cast<int>(f)));
+        edit->setAccessibleName(Q(caption));
+        edit->setFixedWidth(Px(widthTwips));
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        mcsEdits_[static_cast<std::size_t>(f)] = edit;
+        if (f != McsField::Startingvalue) {
+            connect(edit, &QLineEdit::textEdited, this, [this, f](const QString& text) { OnMonteCarloEdited(f, text); });
+        }
+        return row++;
+    };
+    auto remark = [&](int at, const std::string& text) {
+        auto* label = new QLabel(Q(text));
+        label->setWordWrap(true);
+        label->hide();  // the standard-deviation remarks stay hidden
+        grid->addWidget(label, at, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    };
+    auto orLine = [&] {
+        auto* label = new QLabel(Q(mcs_text::Or));
+        grid->addWidget(label, row++, 0, 1, 2, Qt::AlignCenter);
+    };
+
+    heading(mcs_text::DecisionsHeading);
+    field(McsField::Expensebudget, mcs_text::Budget, 1300);
+    heading(mcs_text::CertaintiesHeading);
+    field(McsField::Startingvalue, mcs_text::StartingValue, 1300);
+    McsControl(McsField::Startingvalue)->setReadOnly(true);
+    heading(mcs_text::UncertaintiesHeading);
+    field(McsField::ROImean, mcs_text::ROImean, 750);
+    remark(field(McsField::ROI68variance, mcs_text::ROI68, 750), mcs_text::OneDeviation);
+    orLine();
+    remark(field(McsField::ROI95variance, mcs_text::ROI95, 750), mcs_text::TwoDeviations);
+    field(McsField::COLAmean, mcs_text::COLAmean, 750);
+    field(McsField::COLA68variance, mcs_text::COLA68, 750);
+    orLine();
+    field(McsField::COLA95variance, mcs_text::COLA95, 750);
+    heading(mcs_text::RunningHeading);
+    // The seed's remark and the run-time estimate stand right beside their boxes.
+    auto besideBox = [&](McsField f, const std::string& caption, const std::string& text) {
+        const int at = field(f, caption, 750);
+        QLineEdit* edit = McsControl(f);
+        grid->removeWidget(edit);
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(Px(120));
+        pair->addWidget(edit, 0, Qt::AlignVCenter);
+        auto* label = new QLabel(Q(text));
+        label->setWordWrap(true);
+        pair->addWidget(label, 1);
+        grid->addLayout(pair, at, 1, 1, 2);
+        return label;
+    };
+    besideBox(McsField::Seed, mcs_text::Seed, mcs_text::SeedRemark);
+    runTime_ = besideBox(McsField::Trials, mcs_text::Trials, "");
+    runTime_->setObjectName(QStringLiteral("McsRunTime"));
+    targetCaption_ = MakeCaption(Q(mcs_text::Target), captionWidth);
+    targetValue_ = new QLabel;
+    targetValue_->setObjectName(QStringLiteral("McsTarget"));
+    grid->addWidget(targetCaption_, row, 0);
+    grid->addWidget(targetValue_, row++, 1, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->setRowStretch(row, 1);
+}
+
+void FormDataEntry::ShowMonteCarloPage() {
+    MonteCarloPage& mc = *engine_.MonteCarlo();
+    dataPanel_->hide();
+    sequenceButtons_->hide();
+    monteCarloPanel_->show();
+    for (int i = 0; i < kMcsFieldCount; ++i) {
+        const auto f = static_cast<McsField>(i);
+        McsControl(f)->setText(Q(mc.Text(f)));
+    }
+    const bool alone = mc.PageOption() == kMonteCarloPage;
+    runTime_->setText(Q(mc.RunTimeText()));
+    targetCaption_->setVisible(alone);
+    targetValue_->setVisible(alone);
+    targetValue_->setText(Q(mc.TargetText()));
+    QWidget* previous = nullptr;
+    for (McsField f : {McsField::Expensebudget, McsField::ROImean, McsField::ROI68variance, McsField::ROI95variance,
+                       McsField::COLAmean, McsField::COLA68variance, McsField::COLA95variance, McsField::Seed,
+                       McsField::Trials}) {
+        if (previous != nullptr) QWidget::setTabOrder(previous, McsControl(f));
+        previous = McsControl(f);
+    }
+    for (QWidget* b : {static_cast<QWidget*>(closeButton_), static_cast<QWidget*>(backButton_),
+                       static_cast<QWidget*>(moreButton_), static_cast<QWidget*>(cancelButton_)}) {
+        QWidget::setTabOrder(previous, b);
+        previous = b;
+    }
+}
+
+void FormDataEntry::ArrangeButtons() {
+    const Page& page = engine_.CurrentPage();
+    const bool runSimulation = page.MonteCarlo && engine_.PageOption() == kMonteCarloPage;
+    closeButton_->setText(runSimulation ? Q(mcs_text::RunSimulation) : QStringLiteral("Close"));
+    backButton_->setVisible(!runSimulation);
+    moreButton_->setVisible(!runSimulation);
+    // "Run Simulation" reaches to where Back ends; Cancel takes the place of More and Cancel.
+    closeButton_->setFixedWidth(Px(runSimulation ? 3350 : 1655));
+    backButton_->setFixedWidth(Px(1655));
+    moreButton_->setFixedWidth(Px(1655));
+    cancelButton_->setFixedWidth(Px(runSimulation ? 3315 : 1665));
+    closeButton_->setEnabled(page.CloseEnabled);
+    backButton_->setEnabled(page.BackEnabled);
+    moreButton_->setEnabled(page.MoreEnabled);
+    cancelButton_->setEnabled(true);
+}
+
+void FormDataEntry::FitWindow(int heightTwips) {
+    // Heights are those of the whole window, its caption bar included.
+    const int width = std::max(Px(kPageWidthTwips), layout()->totalMinimumSize().width());
+    layout()->activate();
+    int needed = layout()->totalMinimumSize().height();
+    if (layout()->hasHeightForWidth()) needed = std::max(needed, layout()->totalHeightForWidth(width));
+    const int height = std::max(Px(heightTwips - 405), needed);
+    setFixedSize(width, height);
+}
+
+void FormDataEntry::FocusField() {
+    if (engine_.MonteCarlo() != nullptr) {
+        McsControl(McsField::ROImean)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const Page& page = engine_.CurrentPage();
+    for (std::size_t i = 0; i < page.Fields.size() && i < controls_.size(); ++i) {
+        if (page.Fields[i].Focus && controls_[i] != nullptr) {
+            controls_[i]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    cancelButton_->setFocus(Qt::OtherFocusReason);
+}
+
+void FormDataEntry::ReadControls() {
+    Page& page = engine_.CurrentPage();
+    for (std::size_t i = 0; i < page.Fields.size() && i < controls_.size(); ++i) {
+        PageField& f = page.Fields[i];
+        QWidget* control = controls_[i];
+        if (control == nullptr) continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            f.Entry = edit->text().toStdString();
+        } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+            f.Entry = list->currentText().toStdString();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            f.Checked = button->isChecked();
+        }
+    }
+}
+
+void FormDataEntry::OnMonteCarloEdited(McsField field, const QString& text) {
+    MonteCarloPage* mc = engine_.MonteCarlo();
+    if (mc == nullptr) return;
+    QLineEdit* edit = McsControl(field);
+    const int caret = static_cast<int>(text.left(edit->cursorPosition()).toStdString().size());
+    const MonteCarloPage::EditResult r = mc->Edit(field, text.toStdString(), caret, engine_.GetHost());
+    const QString shown = Q(r.text);
+    // Setting the text programmatically does not count as an edit, so neither the field nor its
+    // partner rewrites itself again.
+    if (shown != edit->text()) edit->setText(shown);
+    edit->setCursorPosition(static_cast<int>(Q(r.text.substr(0, static_cast<std::size_t>(r.caret))).size()));
+    if (r.partner) McsControl(*r.partner)->setText(Q(r.partnerText));
+    if (field == McsField::Trials) runTime_->setText(Q(mc->RunTimeText()));
+}
+
+void FormDataEntry::Press(int code) {
+    if (engine_.Finished()) return;
+    if (engine_.MonteCarlo() == nullptr) ReadControls();
+    switch (engine_.Press(code)) {
+        case PageEngine::Outcome::Stay:
+            break;
+        case PageEngine::Outcome::NewPage:
+            ShowCurrentPage();
+            break;
+        case PageEngine::Outcome::Finished:
+            Finish();
+            break;
+    }
+}
+
+void FormDataEntry::Finish() {
+    SavePlacement();
+    done(engine_.Result());
+}
+
+void FormDataEntry::reject() {
+    // Escape, and a window closed without a button, cancel the edit.
+    if (!engine_.Finished()) {
+        Press(button_code::Cancel);
+        return;
+    }
+    QDialog::reject();
+}
+
+void FormDataEntry::closeEvent(QCloseEvent* event) {
+    if (!engine_.Finished()) {
+        engine_.Abandon();
+        SavePlacement();
+        setResult(engine_.Result());
+    }
+    QDialog::closeEvent(event);
+}
+
+void FormDataEntry::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    RestorePlacement();
+    QTimer::singleShot(0, this, [this] { FocusField(); });
+}
+
+namespace {
+const std::string kWindowSection = WindowSettingsSection("Kelvandrum", "FormDataEntry");
+}
+
+void FormDataEntry::RestorePlacement() {
+    QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize size = frameGeometry().size();
+    QPoint at((area.width() - size.width()) / 2 + area.left(), (area.height() - size.height()) / 2 + area.top());
+    if (!iniPath_.empty() && !ReadIniString(kWindowSection, "Top", "", iniPath_).empty()) {
+        WindowPlacement current;
+        current.top = y() * 15;
+        current.left = x() * 15;
+        const WindowPlacement stored = RestoreWindowPlacement(kWindowSection, current, WindowTraits{}, iniPath_);
+        at = QPoint(stored.left / 15, stored.top / 15);
+    }
+    // Never above or left of the screen, and never out of reach on a smaller screen.
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+    move(at);
+}
+
+void FormDataEntry::SavePlacement() {
+    if (iniPath_.empty() || placementSaved_) return;
+    placementSaved_ = true;
+    const QRect frame = frameGeometry();
+    WindowPlacement bounds;
+    bounds.top = frame.top() * 15;
+    bounds.left = frame.left() * 15;
+    bounds.height = frame.height() * 15;
+    bounds.width = frame.width() * 15;
+    SaveWindowPlacement(kWindowSection, 0, bounds, iniPath_);
+}
+
+int RunDataEntry(QWidget* parent, Plan& plan, PlanObject& object, int pageOption, Host& host, const Clock& clock,
+                 MonteCarloPageValues* monteCarloValues, const std::string& iniPath, DataEntryOptions* options) {
+    PageEngine engine(plan, object, pageOption, host, clock, monteCarloValues,
+                      options != nullptr ? options->taxSwitches : nullptr);
+    if (engine.Start()) {
+        FormDataEntry form(engine, iniPath, parent);
+        form.exec();
+        if (!engine.Finished()) engine.Abandon();
+    }
+    if (options != nullptr) options->payoutSequenceChanged = engine.PayoutSequenceChanged();
+    return engine.Result();
+}
+
+}  // namespace kel
