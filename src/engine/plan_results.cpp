@@ -36,6 +36,8 @@ void PLANRESULTS::InitializeAllResults(Integer calculationStartYear) {
     // One object serves every trial of a simulation: rows built for an earlier result are stale.
     rows_.clear();
     rowsBuilt_ = false;
+    estateGraph_ = EstateGraphTotals{};
+    complete_ = false;
 }
 
 void PLANRESULTS::PostResultRecord(Integer CurrentYear, Currency YearsStartingBalance,

@@ -11,6 +11,15 @@
 
 namespace kel {
 
+// The four slices of the estate graph: estate tax, what the heirs keep after tax, gifts that were
+// not insurance premiums, insurance benefits.
+struct EstateGraphTotals {
+    Currency PieChartTaxAmount;
+    Currency PieChartAfterTaxAmount;
+    Currency PieChartGiftAmount;
+    Currency PieChartInsurancePayout;
+};
+
 class PLANRESULTS {
 public:
     std::string ObjectType = "planresults";
@@ -45,6 +54,15 @@ public:
     // 6 once the combined rows were built.
     Integer GridColumnCount() const { return gridColumns_; }
 
+    // The end of a calculation that ran to its end: the results windows read the estate graph's
+    // totals and whether the figures are complete long after the run's context is gone.
+    void CalculationCompleted(const EstateGraphTotals& totals) {
+        estateGraph_ = totals;
+        complete_ = true;
+    }
+    bool CalculationIsComplete() const { return complete_; }
+    const EstateGraphTotals& EstateGraph() const { return estateGraph_; }
+
 private:
     void TrimGraphSeries();
 
@@ -58,6 +76,8 @@ private:
     Integer gridColumns_ = 0;
     std::vector<std::string> estateJournal_;
     Integer estateCount_ = 0;
+    EstateGraphTotals estateGraph_;
+    bool complete_ = false;
 };
 
 }  // namespace kel

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine_fixture.h"
+
 namespace kel::test {
 namespace {
 
@@ -109,6 +111,27 @@ TEST(PlanResults, EstateJournalGrowsPastTwentyEntries) {
     EXPECT_EQ(rows[1], "2030\t1\tEntry 1");
     EXPECT_EQ(rows[21], "2030\t21\tEntry 21");
     EXPECT_EQ(rows[45], "2030\t45\tEntry 45");
+}
+
+// The results windows read the estate graph long after the run's context is gone, and must know
+// whether the figures they show came from a run that reached its end.
+TEST(PlanResults, KeepTheEstateGraphTotalsOfACompletedRunOnly) {
+    EnginePlan p;
+    p.AddPerson("Pat", 1960, 72);
+    p.AddAsset("Savings", "Pat", 100000);
+    CalcContext& ctx = p.Calculate();
+    ASSERT_TRUE(ctx.CalculationIsComplete);
+    const PLANRESULTS& done = p.Results();
+    EXPECT_TRUE(done.CalculationIsComplete());
+    EXPECT_EQ(done.EstateGraph().PieChartTaxAmount, ctx.PieChartTaxAmount);
+    EXPECT_EQ(done.EstateGraph().PieChartAfterTaxAmount, ctx.PieChartAfterTaxAmount);
+    EXPECT_GT(done.EstateGraph().PieChartAfterTaxAmount, Money(0));
+
+    p.host.StopAfterProgressCalls(p.host.ProgressCalls() + 3);
+    CalcContext& stopped = p.Calculate();
+    ASSERT_TRUE(stopped.CalculationCancelled);
+    EXPECT_FALSE(p.Results().CalculationIsComplete());
+    EXPECT_EQ(p.Results().EstateGraph().PieChartAfterTaxAmount, Money(0));
 }
 
 }  // namespace

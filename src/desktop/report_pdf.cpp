@@ -1,0 +1,82 @@
+#include "desktop/report_pdf.h"
+
+#include <QPrinter>
+
+#include "desktop/print_render.h"
+#include "desktop/result_charts.h"
+#include "model/registry.h"
+#include "montecarlo/trial_runner.h"
+
+namespace kel {
+
+PrintDocument ReportDocument(const ReportRequest& request) {
+    PrintRequest print;
+    print.source.plan = request.plan;
+    print.source.host = request.host;
+    if (request.session) print.source.target = request.session->DeterministicEndingEstate;
+    print.fileName = request.fileName;
+    SystemClock system;
+    print.today = request.clock ? request.clock->Today() : system.Today();
+
+    if (request.plan == nullptr) return StartPrintDocument(print);
+    return BuildPrintDocument(print, ReportWindowTags(*request.plan));
+}
+
+bool WriteReportPdf(const ReportRequest& request, const QString& path, std::string* error) {
+    if (request.plan == nullptr) {
+        if (error) *error = "no plan to print";
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setCreator("Kelvandrum");
+    const PrintDocument document = ReportDocument(request);
+    printer.setDocName(QString::fromStdString(request.fileName));
+    const PrintLayout layout(document, PageSizeTwips(printer));
+    const PrintOutcome outcome = PrintPages(printer, layout, 1, layout.PageCount());
+    if (outcome.errorCode != 0) {
+        if (error) *error = preview::PrinterErrorMessage(outcome.errorCode);
+        return false;
+    }
+    return true;
+}
+
+bool CalculateAndWriteReportPdf(Plan& plan, Host& host, const Clock& clock, const std::string& fileName,
+                                const QString& path, std::string* error) {
+    const std::string terminating = "Terminating the calculation now. No calculations were performed.";
+    if (!CheckUniqueTitles(plan, host) || !CheckMissingReferences(plan, host)) {
+        host.ShowMessage(terminating, mb::Exclamation, kAppTitle);
+        if (error) *error = "the plan's checks stopped the calculation";
+        return false;
+    }
+    if (!CheckJointOwners(plan, host)) {
+        if (error) *error = "the plan's checks stopped the calculation";
+        return false;
+    }
+    const Parameters* params = plan.Params();
+    if (params == nullptr) {
+        host.ShowMessage("You have not entered any parameters for your forecast.\n" + terminating, mb::Exclamation,
+                         kAppTitle);
+        if (error) *error = "the plan has no parameters";
+        return false;
+    }
+    CalcSession session = CalcSession::StartingOn(clock, params->TaxAct2001RescindedAtSunsetYear,
+                                                  params->TaxAct2003RescindedAtSunsetYear);
+    CalculationRunner runner(plan, session, host, clock);
+    if (!runner.RunCalculationTrials() || runner.CalculationCancelled() || !runner.CalculationIsComplete()) {
+        if (error) *error = runner.ErrorText().empty() ? "the calculation did not reach its end" : runner.ErrorText();
+        return false;
+    }
+    ReportRequest request;
+    request.plan = &plan;
+    request.host = &host;
+    request.clock = &clock;
+    request.session = &session;
+    request.fileName = fileName;
+    return WriteReportPdf(request, path, error);
+}
+
+}  // namespace kel

@@ -1,0 +1,303 @@
+#include "desktop/results_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "desktop/print_preview.h"
+#include "desktop/result_charts.h"
+#include "montecarlo/monte_carlo.h"
+
+namespace kel {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The graph's height in the window: 2500 twips, and the height of the hidden series frame more
+// where there is none.
+constexpr int kGraphHeight = 240;
+constexpr int kGraphHeightWithoutFrames = 300;
+
+bool Current(const ResultsContext& context) {
+    return !context.calculationDoneWithCurrentData || context.calculationDoneWithCurrentData();
+}
+
+Qt::Alignment CellAlign(CellAlignment a) {
+    switch (a) {
+        case CellAlignment::Left: return Qt::AlignLeft | Qt::AlignVCenter;
+        case CellAlignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
+        case CellAlignment::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    }
+    return Qt::AlignLeft;
+}
+
+}  // namespace
+
+namespace {
+
+PrintRequest RequestFor(const ResultsContext& context, const SeriesChecks& checks) {
+    PrintRequest request;
+    request.source.plan = context.plan;
+    request.source.host = context.host;
+    if (context.session) request.source.target = context.session->DeterministicEndingEstate;
+    request.source.calculationDoneWithCurrentData = Current(context);
+    request.fileName = context.fileName ? context.fileName() : std::string();
+    SystemClock system;
+    request.today = context.clock ? context.clock->Today() : system.Today();
+    request.checks = checks;
+    return request;
+}
+
+}  // namespace
+
+PrintDocument WindowPrintDocument(const ResultsContext& context, const std::string& tag, const SeriesChecks& checks) {
+    return BuildPrintDocument(RequestFor(context, checks), tag);
+}
+
+PrintDocument WindowsPrintDocument(const ResultsContext& context, const std::vector<std::string>& tags) {
+    return BuildPrintDocument(RequestFor(context, {}), tags);
+}
+
+void PrintOutline(const ResultsContext& context, FormPrinter& printer, bool preview) {
+    printer.PrintIt(WindowPrintDocument(context, kOutlineTag), preview);
+}
+
+FormDisplay::FormDisplay(ResultsContext context, QWidget* parent) : QWidget(parent), context_(std::move(context)) {
+    setAcceptDrops(true);
+    setMinimumSize(200, 333);  // 3000 twips wide, 5000 high
+
+    heading_ = new QLabel(this);
+    heading_->setFont(ResultFont(10, true));
+    heading_->setWordWrap(true);
+
+    seriesFrame_ = new QGroupBox(Q(kSeriesFrameCaption), this);
+    checkBalance_ = new QCheckBox("Balance", seriesFrame_);
+    checkAdditions_ = new QCheckBox("Additions", seriesFrame_);
+    checkDeletions_ = new QCheckBox("Deletions", seriesFrame_);
+    checkPayout_ = new QCheckBox("Net Payout", seriesFrame_);
+    auto* seriesLayout = new QHBoxLayout(seriesFrame_);
+    for (QCheckBox* box : {checkBalance_, checkAdditions_, checkDeletions_, checkPayout_}) {
+        box->setChecked(true);
+        seriesLayout->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, [this] { DrawGraph(); });
+    }
+
+    tableFrame_ = new QGroupBox(Q(kTableFrameCaption), this);
+    optionYearlyTotals_ = new QRadioButton("Yearly Totals", tableFrame_);
+    optionJournal_ = new QRadioButton("Transaction Journal", tableFrame_);
+    optionYearlyTotals_->setChecked(true);
+    auto* tableLayout = new QHBoxLayout(tableFrame_);
+    for (QRadioButton* option : {optionYearlyTotals_, optionJournal_}) {
+        tableLayout->addWidget(option);
+        connect(option, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) FillGrid();
+        });
+    }
+
+    graph_ = new ResultChartView(this);
+    graph_->setMinimumHeight(120);
+    table_ = new QTableWidget(this);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setFont(ResultFont(9));
+    table_->horizontalHeader()->setFont(ResultFont(9));
+    table_->verticalHeader()->setVisible(false);
+    table_->verticalHeader()->setDefaultSectionSize(QFontMetrics(ResultFont(9)).height() + 6);
+    table_->setWordWrap(false);
+    table_->setAlternatingRowColors(false);
+    table_->setShowGrid(true);
+
+    splitter_ = new QSplitter(Qt::Vertical, this);
+    splitter_->addWidget(graph_);
+    splitter_->addWidget(table_);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(seriesFrame_);
+    frames->addWidget(tableFrame_);
+    frames->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading_);
+    layout->addLayout(frames);
+    layout->addWidget(splitter_, 1);
+    resize(780, 600);
+}
+
+FormDisplay::~FormDisplay() = default;
+
+ResultsSource FormDisplay::Source() const {
+    ResultsSource source;
+    source.plan = context_.plan;
+    source.host = context_.host;
+    if (context_.session) source.target = context_.session->DeterministicEndingEstate;
+    source.calculationDoneWithCurrentData = Current(context_);
+    return source;
+}
+
+SeriesChecks FormDisplay::Checks() const {
+    SeriesChecks checks;
+    checks.balance = checkBalance_->isChecked();
+    checks.additions = checkAdditions_->isChecked();
+    checks.deletions = checkDeletions_->isChecked();
+    checks.payout = checkPayout_->isChecked();
+    return checks;
+}
+
+TableChoice FormDisplay::Choice() const {
+    return optionJournal_->isChecked() ? TableChoice::TransactionJournal : TableChoice::YearlyTotals;
+}
+
+const ResultGraph& FormDisplay::Graph() const { return graph_->Graph(); }
+
+void FormDisplay::DisplayCalculations(const std::string& title) {
+    name_ = title;
+    setWindowTitle(Q(title));
+    setProperty("tag", Q(title));
+    const ResultWindowKind kind = ResultWindowKindOf(title);
+    const ResultFrames frames = ResultFramesFor(kind);
+    seriesFrame_->setVisible(frames.series);
+    tableFrame_->setVisible(frames.table);
+    int trials = 0;
+    if (context_.plan && context_.plan->MonteCarloResults) trials = context_.plan->MonteCarloResults->ResultsCount();
+    heading_->setText(Q(ResultsHeading(title, trials)));
+    FillGrid();
+    DrawGraph();
+    LayOut();
+}
+
+void FormDisplay::LayOut() {
+    const bool framesShown = seriesFrame_->isVisibleTo(this) || tableFrame_->isVisibleTo(this);
+    const int graphHeight = framesShown ? kGraphHeight : kGraphHeightWithoutFrames;
+    const int total = std::max(splitter_->height(), graphHeight + 200);
+    splitter_->setSizes({graphHeight, total - graphHeight});
+}
+
+void FormDisplay::FillGrid() {
+    ++gridFills_;
+    try {
+        grid_ = ResultGridFor(Source(), name_, Choice());
+        table_->clear();
+        table_->setRowCount(0);
+        table_->setColumnCount(static_cast<int>(grid_.columns.size()));
+        const QFontMetrics headerMetrics(table_->horizontalHeader()->font());
+        for (int c = 0; c < static_cast<int>(grid_.columns.size()); ++c) {
+            const GridColumn& column = grid_.columns[static_cast<std::size_t>(c)];
+            auto* header = new QTableWidgetItem(Q(column.caption));
+            header->setTextAlignment(Qt::AlignCenter);
+            table_->setHorizontalHeaderItem(c, header);
+            // The column's own width, wider where its heading would be cut off.
+            const int needed = headerMetrics.horizontalAdvance(Q(column.caption)) + 14;
+            table_->setColumnWidth(c, std::max(column.width, needed));
+        }
+        table_->setRowCount(static_cast<int>(grid_.rows.size()));
+        for (int r = 0; r < static_cast<int>(grid_.rows.size()); ++r) {
+            const auto& cells = grid_.rows[static_cast<std::size_t>(r)];
+            for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+                auto* item = new QTableWidgetItem(Q(cells[static_cast<std::size_t>(c)]));
+                item->setTextAlignment(CellAlign(grid_.columns[static_cast<std::size_t>(c)].alignment));
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                table_->setItem(r, c, item);
+            }
+        }
+        // Cells wider than their column (amounts in the millions) widen it.
+        for (int c = 0; c < table_->columnCount(); ++c) {
+            const int width = table_->columnWidth(c);
+            table_->resizeColumnToContents(c);
+            if (table_->columnWidth(c) < width) table_->setColumnWidth(c, width);
+        }
+        if (!grid_.rows.empty() && table_->columnCount() > 0) table_->setCurrentCell(0, 0);
+        if (context_.host) context_.host->DoEvents();
+    } catch (const std::exception& e) {
+        if (context_.host) context_.host->ShowMessage(e.what(), mb::OKOnly | mb::Exclamation, kAppTitle);
+    }
+}
+
+void FormDisplay::DrawGraph() {
+    ++graphDraws_;
+    graph_->ShowGraph(ResultGraphFor(Source(), name_, Checks()));
+}
+
+void FormDisplay::PrintIt(bool preview) {
+    if (!Current(context_)) {
+        if (context_.host)
+            context_.host->ShowMessage(preview::kCalculateBeforePrinting, mb::OKOnly | mb::Information, kAppTitle);
+        return;
+    }
+    Printer().PrintIt(WindowPrintDocument(context_, name_, Checks()), preview);
+}
+
+bool FormDisplay::ExportIt() { return context_.exportIt ? context_.exportIt(this) : false; }
+
+FormPrinter& FormDisplay::Printer() {
+    if (context_.printer) return *context_.printer;
+    if (!ownPrinter_) {
+        static HeadlessHost quiet;
+        ownPrinter_ = std::make_unique<FormPrinter>(context_.host ? *context_.host : quiet);
+    }
+    return *ownPrinter_;
+}
+
+QWidget* FormDisplay::Frame() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+    return this;
+}
+
+bool FormDisplay::IsShown() const {
+    const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    return !frame->isHidden() && !isHidden();
+}
+
+void FormDisplay::ShowWindow() {
+    show();
+    QWidget* frame = Frame();
+    frame->show();
+    frame->raise();
+    if (context_.visibilityChanged) context_.visibilityChanged(this, true);
+}
+
+void FormDisplay::HideWindow() {
+    Frame()->hide();
+    if (context_.visibilityChanged) context_.visibilityChanged(this, false);
+}
+
+void FormDisplay::closeEvent(QCloseEvent* event) {
+    if (context_.resultWindowsClosing && context_.resultWindowsClosing()) {
+        event->accept();
+        return;
+    }
+    // The window and its contents stay; only the ShowHide list brings it back.
+    event->ignore();
+    HideWindow();
+}
+
+// Data dropped on a results window is refused here rather than passed on to the main window,
+// which would take a dropped file for a plan to open.
+void FormDisplay::dragEnterEvent(QDragEnterEvent* event) {
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+}
+
+void FormDisplay::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
+
+void FormDisplay::dropEvent(QDropEvent* event) {
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+}
+
+}  // namespace kel

@@ -1,0 +1,375 @@
+#include "present/results_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/formats.h"
+#include "core/numbers.h"
+#include "engine/account_records.h"
+#include "engine/plan_results.h"
+#include "model/registry.h"
+#include "montecarlo/monte_carlo.h"
+
+namespace kel {
+
+ResultWindowKind ResultWindowKindOf(const std::string& title) {
+    if (title == kCombinedYearlyResultsTitle) return ResultWindowKind::Combined;
+    if (title == kEstatePlanningResultsTitle) return ResultWindowKind::Estate;
+    if (title == kMonteCarloSimulationTitle) return ResultWindowKind::MonteCarlo;
+    return ResultWindowKind::Account;
+}
+
+ResultFrames ResultFramesFor(ResultWindowKind kind) {
+    switch (kind) {
+        case ResultWindowKind::Account: return {true, true};
+        case ResultWindowKind::Combined: return {true, false};
+        case ResultWindowKind::Estate:
+        case ResultWindowKind::MonteCarlo: return {false, false};
+    }
+    return {};
+}
+
+std::string ResultsHeading(const std::string& title, int resultsCount) {
+    const std::string lead = "Retirement Kelvandrum Results - ";
+    if (ResultWindowKindOf(title) == ResultWindowKind::MonteCarlo)
+        return lead + "Percent Probability Of Estate Value - " + std::to_string(resultsCount) + " Trials";
+    return lead + title;
+}
+
+// ---- Tables -----------------------------------------------------------------------------------
+
+std::vector<std::string> SplitCells(const std::string& row) {
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    while (start < row.size()) {
+        const std::size_t tab = row.find('\t', start);
+        if (tab == std::string::npos) {
+            cells.push_back(row.substr(start));
+            break;
+        }
+        cells.push_back(row.substr(start, tab - start));
+        start = tab + 1;
+    }
+    return cells;
+}
+
+namespace {
+
+int ColumnWidth(int gridKind, int column) {
+    switch (gridKind) {
+        case grid_kind::AccountYearly:
+            if (column == 1) return 35;
+            if (column == 3 || column == 4) return 58;
+            if (column == 7) return 80;
+            return 70;
+        case grid_kind::AccountJournal:
+        case grid_kind::EstateJournal:
+            if (column == 1) return 35;
+            if (column == 3) return 750;
+            return 70;
+        case grid_kind::Combined: return column == 1 ? 35 : 80;
+        case grid_kind::PensionYearly:
+            if (column == 1) return 35;
+            if (column == 4) return 80;
+            return 70;
+        case grid_kind::MonteCarlo:
+            if (column == 1) return 100;
+            if (column == 3) return 20;
+            if (column == 5) return 90;
+            return 150;
+        default: return 70;
+    }
+}
+
+CellAlignment ColumnAlignment(int gridKind, int column) {
+    const bool journal = gridKind == grid_kind::AccountJournal || gridKind == grid_kind::EstateJournal;
+    return journal && column == 3 ? CellAlignment::Left : CellAlignment::Center;
+}
+
+constexpr int kTrailingColumnWidth = 80;
+
+}  // namespace
+
+std::vector<std::string> RowsShown(int gridKind, const std::vector<std::string>& rows, bool calculationIsComplete) {
+    const bool journal = gridKind == grid_kind::AccountJournal || gridKind == grid_kind::EstateJournal;
+    if (journal && !calculationIsComplete)
+        return {kJournalHeader, kNotAvailable + "\t" + kNotAvailable + "\t" + kCalculationDataNotAvailable};
+    return rows;
+}
+
+GridContent FillGridFromRows(int gridKind, const std::vector<std::string>& rows, bool calculationIsComplete) {
+    const std::vector<std::string> used = RowsShown(gridKind, rows, calculationIsComplete);
+
+    GridContent grid;
+    grid.filled = true;
+    if (used.empty()) return grid;
+    const std::vector<std::string> headings = SplitCells(used[0]);
+    for (std::size_t c = 0; c < headings.size(); ++c) {
+        const int column = static_cast<int>(c) + 1;
+        grid.columns.push_back({headings[c], ColumnWidth(gridKind, column), ColumnAlignment(gridKind, column)});
+    }
+    for (int i = 0; i < 2; ++i) grid.columns.push_back({"", kTrailingColumnWidth, CellAlignment::Center});
+
+    for (std::size_t j = 1; j < used.size(); ++j) {
+        std::vector<std::string> cells = SplitCells(used[j]);
+        if (cells.size() > grid.columns.size()) cells.resize(grid.columns.size());
+        grid.rows.push_back(std::move(cells));
+    }
+    return grid;
+}
+
+std::vector<std::string> AccountYearEndRows(const Account& account, bool calculationIsComplete) {
+    const bool pension = account.Kind() == AccountKind::Pension;
+    const std::string& header = pension ? kPensionYearEndHeader : kAccountYearEndHeader;
+    if (!calculationIsComplete) {
+        const std::size_t columns = pension ? 4 : 8;
+        std::string na = kNotAvailable;
+        for (std::size_t c = 1; c < columns; ++c) na += "\t" + kNotAvailable;
+        return {header, na};
+    }
+    const auto& all = account.YearEndRecords();
+    std::vector<std::string> rows{header};
+    for (int i = 1; i <= account.YearEndRecordCount && i < static_cast<int>(all.size()); ++i) rows.push_back(all[i]);
+    return rows;
+}
+
+std::vector<std::string> AccountJournalRows(const Account& account) {
+    const auto& all = account.TransactionRecords();
+    std::vector<std::string> rows{kJournalHeader};
+    for (int i = 1; i <= account.TransactionRecordCount && i < static_cast<int>(all.size()); ++i)
+        rows.push_back(all[i]);
+    return rows;
+}
+
+// ---- Graphs -----------------------------------------------------------------------------------
+
+std::vector<int> YearlyGraph::LabelledPoints() const {
+    std::vector<int> points;
+    const int every = std::max(1, labelEvery);
+    for (int p = 1; p <= NumPoints(); p += every) points.push_back(p);
+    return points;
+}
+
+int YearLabelEvery(int numPoints) {
+    if (numPoints <= 4) return 1;
+    return static_cast<int>(RoundHalfEven(numPoints / 4.0));
+}
+
+std::optional<YearlyGraph> DrawYearlyGraph(bool calculationIsComplete, const SeriesChecks& checks,
+                                           const std::vector<std::string>& labels,
+                                           const std::vector<YearlyDataRecord>& yearlyData) {
+    if (!calculationIsComplete) return std::nullopt;
+    // Index 0 of both arrays is unused; a graph needs two years.
+    const int years = std::min(static_cast<int>(labels.size()), static_cast<int>(yearlyData.size())) - 1;
+    if (years < 2) return std::nullopt;
+
+    YearlyGraph graph;
+    graph.labels.assign(labels.begin() + 1, labels.begin() + 1 + years);
+    graph.labelEvery = YearLabelEvery(years);
+    struct Set {
+        const char* legend;
+        int color;
+        bool shown;
+        Currency YearlyDataRecord::*field;
+    };
+    const Set sets[] = {
+        {"Balance ($000s)", chart_color::LightBlue, checks.balance, &YearlyDataRecord::YearsEndingBalance},
+        {"Additions ($000s)", chart_color::LightGreen, checks.additions, &YearlyDataRecord::YearsAdditions},
+        {"Deletions ($000s)", chart_color::LightRed, checks.deletions, &YearlyDataRecord::YearsExpenses},
+        {"Retiree Payout ($000s)", chart_color::Black, checks.payout, &YearlyDataRecord::YearsNetPayout},
+    };
+    for (const Set& set : sets) {
+        GraphSeries series{set.legend, set.color, {}};
+        if (set.shown) {
+            for (int i = 1; i <= years; ++i)
+                series.values.push_back((yearlyData[static_cast<std::size_t>(i)].*set.field).ToDouble() / 1000.0);
+        }
+        graph.series.push_back(std::move(series));
+    }
+    return graph;
+}
+
+EstatePie DrawEstatePieChart(bool calculationIsComplete, Currency taxAmount, Currency afterTax, Currency giftAmount,
+                             Currency insurance) {
+    EstatePie pie;
+    if (!calculationIsComplete) {
+        pie.title = kCalculateToSeeData;
+        return pie;
+    }
+    const Currency one = Currency::FromWhole(1);
+    if (taxAmount >= Currency())
+        pie.slices.push_back({"Estate Taxes: " + FormatMoney(taxAmount), taxAmount.ToDouble(), chart_color::LightRed});
+    if (afterTax >= one)
+        pie.slices.push_back(
+            {"After Tax Inheritance: " + FormatMoney(afterTax), afterTax.ToDouble(), chart_color::LightGreen});
+    if (giftAmount >= one)
+        pie.slices.push_back({"Tax Free Gifts: " + FormatMoney(giftAmount), giftAmount.ToDouble(), chart_color::LightBlue});
+    if (insurance >= one)
+        pie.slices.push_back({"Insurance Payout: " + FormatMoney(insurance), insurance.ToDouble(), chart_color::Gray});
+    if (pie.slices.size() < 2) {
+        pie.slices.clear();
+        pie.title = kNoValidNumbersToGraph;
+    }
+    return pie;
+}
+
+std::string FormatScaledLabel(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", RoundHalfAway(value, 2));
+    std::string text = buf;
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    if (text == "-0") text = "0";
+    return text;
+}
+
+namespace {
+
+double NumberIn(const std::string& text) {
+    std::string digits;
+    for (char c : text) {
+        if (c != ',' && c != ' ') digits += c;
+    }
+    return std::strtod(digits.c_str(), nullptr);
+}
+
+}  // namespace
+
+std::optional<Histogram> DrawHistogramGraph(const std::vector<std::string>& histogramRows) {
+    if (histogramRows.size() < 2) return std::nullopt;
+    std::vector<double> edges;
+    Histogram histogram;
+    for (std::size_t i = 1; i < histogramRows.size(); ++i) {
+        const std::vector<std::string> cells = SplitCells(histogramRows[i]);
+        edges.push_back(cells.empty() ? 0.0 : NumberIn(cells[0]));
+        std::string probability = cells.size() > 1 ? cells[1] : std::string();
+        if (!probability.empty()) probability.pop_back();  // the "%"
+        histogram.values.push_back(NumberIn(probability));
+    }
+
+    const double last = edges.back();
+    double divisor = 1;
+    std::string scale;
+    if (last > 1e9) {
+        divisor = 1e9;
+        scale = " - ($000,000,000s)";
+    } else if (last > 1e6) {
+        divisor = 1e6;
+        scale = " - ($000,000s)";
+    } else if (last > 1e3) {
+        divisor = 1e3;
+        scale = " - ($000s)";
+    }
+    for (double edge : edges) histogram.labels.push_back(FormatScaledLabel(edge / divisor));
+    histogram.bottomTitle = kFinalEstateValue + scale;
+    histogram.leftTitle = kPercentProbability;
+    return histogram;
+}
+
+// ---- Routing by title -------------------------------------------------------------------------
+
+bool ResultsSource::CalculationIsComplete() const {
+    return calculationDoneWithCurrentData && plan != nullptr && plan->PlanResults &&
+           plan->PlanResults->CalculationIsComplete();
+}
+
+namespace {
+
+template <class T>
+std::vector<T> UpTo(const std::vector<T>& all, int count) {
+    const std::size_t n = std::min(all.size(), static_cast<std::size_t>(std::max(0, count)) + 1);
+    return std::vector<T>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+}  // namespace
+
+ResultRows ResultRowsFor(const ResultsSource& source, const std::string& title, TableChoice choice) {
+    if (source.plan == nullptr) return {};
+    Plan& plan = *source.plan;
+    const bool complete = source.CalculationIsComplete();
+    switch (ResultWindowKindOf(title)) {
+        case ResultWindowKind::MonteCarlo: {
+            if (!plan.MonteCarloResults || plan.MonteCarloResults->ResultsCount() == 0) return {};
+            HeadlessHost quiet;
+            plan.MonteCarloResults->PopulateMonteCarloGrid(source.host ? *source.host : quiet, source.target);
+            return {grid_kind::MonteCarlo, plan.MonteCarloResults->GridRows()};
+        }
+        case ResultWindowKind::Estate: {
+            FoundObject found = FindObjectByTitle(plan, title);
+            if (!found.PlanResults) return {grid_kind::EstateJournal, {kJournalHeader}};
+            std::vector<std::string> rows = found.PlanResults->EstateRows();
+            if (rows.empty() || rows[0].empty()) {
+                rows.assign(1, kJournalHeader);
+            }
+            return {grid_kind::EstateJournal, rows};
+        }
+        case ResultWindowKind::Combined: {
+            FoundObject found = FindObjectByTitle(plan, title);
+            if (!found.PlanResults) {
+                PLANRESULTS empty;
+                return {grid_kind::Combined, empty.AllResultRows(false)};
+            }
+            return {grid_kind::Combined, found.PlanResults->AllResultRows(complete)};
+        }
+        case ResultWindowKind::Account: {
+            FoundObject found = FindObjectByTitle(plan, title);
+            if (!found.Acct) return {};
+            Account& account = *found.Acct;
+            if (choice == TableChoice::TransactionJournal) {
+                account.JournalGridColumns = 3;
+                return {grid_kind::AccountJournal, AccountJournalRows(account)};
+            }
+            const bool pension = account.Kind() == AccountKind::Pension;
+            account.ResultsGridColumns = static_cast<Integer>(pension ? 4 : 8);
+            return {pension ? grid_kind::PensionYearly : grid_kind::AccountYearly, AccountYearEndRows(account, complete)};
+        }
+    }
+    return {};
+}
+
+GridContent ResultGridFor(const ResultsSource& source, const std::string& title, TableChoice choice) {
+    const ResultRows rows = ResultRowsFor(source, title, choice);
+    if (rows.gridKind == 0) return {};
+    return FillGridFromRows(rows.gridKind, rows.rows, source.CalculationIsComplete());
+}
+
+ResultGraph ResultGraphFor(const ResultsSource& source, const std::string& title, const SeriesChecks& checks) {
+    if (source.plan == nullptr) return std::monostate{};
+    Plan& plan = *source.plan;
+    const bool complete = source.CalculationIsComplete();
+    switch (ResultWindowKindOf(title)) {
+        case ResultWindowKind::MonteCarlo: {
+            if (!plan.MonteCarloResults || plan.MonteCarloResults->ResultsCount() == 0) return std::monostate{};
+            if (auto histogram = DrawHistogramGraph(plan.MonteCarloResults->HistogramRows())) return *histogram;
+            return std::monostate{};
+        }
+        case ResultWindowKind::Estate: {
+            EstateGraphTotals totals;
+            if (plan.PlanResults) totals = plan.PlanResults->EstateGraph();
+            return DrawEstatePieChart(complete, totals.PieChartTaxAmount, totals.PieChartAfterTaxAmount,
+                                      totals.PieChartGiftAmount, totals.PieChartInsurancePayout);
+        }
+        case ResultWindowKind::Combined: {
+            FoundObject found = FindObjectByTitle(plan, title);
+            if (!found.PlanResults) return std::monostate{};
+            PLANRESULTS& results = *found.PlanResults;
+            if (auto graph = DrawYearlyGraph(complete, checks, results.YearLabels(), results.CombinedYearlyData()))
+                return *graph;
+            return std::monostate{};
+        }
+        case ResultWindowKind::Account: {
+            FoundObject found = FindObjectByTitle(plan, title);
+            if (!found.Acct) return std::monostate{};
+            const Account& account = *found.Acct;
+            if (auto graph = DrawYearlyGraph(complete, checks, UpTo(account.GraphLabelText(), account.YearEndRecordCount),
+                                             UpTo(account.YearlyData(), account.YearEndRecordCount)))
+                return *graph;
+            return std::monostate{};
+        }
+    }
+    return std::monostate{};
+}
+
+}  // namespace kel
