@@ -12,6 +12,20 @@ const std::string kNoCalculation = "Terminating the calculation now. No calculat
 
 }  // namespace
 
+bool PreCalculationChecks(Plan& plan, Host& host) {
+    if (!CheckUniqueTitles(plan, host) || !CheckMissingReferences(plan, host)) {
+        host.ShowMessage(kNoCalculation, mb::Exclamation, kAppTitle);
+        return false;
+    }
+    if (!CheckJointOwners(plan, host)) return false;
+    if (plan.Params() == nullptr) {
+        host.ShowMessage("You have not entered any parameters for your forecast.\n" + kNoCalculation, mb::Exclamation,
+                         kAppTitle);
+        return false;
+    }
+    return true;
+}
+
 bool CalculateButtonRunsSimulation(const std::string& caption) { return caption == kSimulateButtonCaption; }
 
 CommandStates CommandsAfterResultsStale() {
@@ -142,16 +156,7 @@ bool OutlineCommands::RunCalculation() {
     } busy{CalculationBusy};
     CalculationBusy = true;
 
-    if (!CheckUniqueTitles(plan_, host_) || !CheckMissingReferences(plan_, host_)) {
-        host_.ShowMessage(kNoCalculation, mb::Exclamation, kAppTitle);
-        return false;
-    }
-    if (!CheckJointOwners(plan_, host_)) return false;
-    if (plan_.Params() == nullptr) {
-        host_.ShowMessage("You have not entered any parameters for your forecast.\n" + kNoCalculation, mb::Exclamation,
-                          kAppTitle);
-        return false;
-    }
+    if (!PreCalculationChecks(plan_, host_)) return false;
     const TrialRun run = Runner ? Runner(MonteCarloTrialMode) : RunSequential(MonteCarloTrialMode);
     // A failure inside the engine is not the user's stop: say what it was rather than end silently.
     if (!run.Error.empty()) host_.ShowMessage("Object error: " + run.Error, mb::Critical, kAppTitle);

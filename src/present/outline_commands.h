@@ -25,6 +25,11 @@ inline const std::string kSimulateButtonCaption = "Run Monte Carlo Simulation Wi
 // The button runs the simulation exactly when it reads the second caption.
 bool CalculateButtonRunsSimulation(const std::string& caption);
 
+// The checks made before every calculation, with their messages: unique titles and missing
+// references ("Terminating the calculation now. ..." after either's own message), joint owners,
+// and a plan without parameters. False stops the calculation.
+bool PreCalculationChecks(Plan& plan, Host& host);
+
 // Main-window commands whose state the outline's commands set.
 enum class MainCommand {
     FileSave,
