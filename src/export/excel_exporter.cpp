@@ -439,6 +439,9 @@ void ExcelExporter::ExportMonteCarloChart(Worksheet& sheet, const std::vector<st
     chart.TitleBold = true;
     // The single series needs no legend.
     chart.HasLegend = false;
+    // The axes read as the cells do: amounts grouped by thousands, probabilities in percent.
+    chart.CategoryAxisNumberFormat = "#,##0";
+    chart.ValueAxisNumberFormat = "0%";
 }
 
 void ColorPieSlices(Chart& chart, const Worksheet& sheet, const std::vector<std::string>& labels,

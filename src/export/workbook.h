@@ -116,8 +116,9 @@ struct Chart {
 
     std::string CategoryAxisTitle;
     bool CategoryLabelsUpward = false;
+    std::string CategoryAxisNumberFormat;  // empty: as the category cells show
     bool ValueMajorGridlines = true;
-    std::string ValueAxisNumberFormat;
+    std::string ValueAxisNumberFormat;  // empty: as the value cells show
 };
 
 // ---- Sheets and the workbook ----------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -30,6 +31,10 @@ lxw_color_t Rgb(int colorIndex) {
     return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : static_cast<lxw_color_t>(rgb);
 }
 
+// Rows of the default font, and the width of a column never given one, in characters.
+constexpr double kLineHeight = 15.0;
+constexpr double kDefaultColumnWidth = 8.43;
+
 lxw_row_t Row(long row) { return static_cast<lxw_row_t>(row - 1); }
 lxw_col_t Col(long column) { return static_cast<lxw_col_t>(column - 1); }
 
@@ -43,6 +48,54 @@ uint8_t LibraryChartType(ChartType type) {
             return LXW_CHART_COLUMN;
     }
     return LXW_CHART_LINE;
+}
+
+// The lines a wrapped text takes in a column of this width: words move to the next line when the
+// line is full, a word wider than the column is broken. A column's width counts digits; ordinary
+// text is narrower, bold text about as wide.
+int WrappedLines(const std::string& text, double width, bool bold) {
+    const double perDigit = bold ? 1.0 : 1.15;
+    const std::size_t capacity = std::max<std::size_t>(1, static_cast<std::size_t>(width * perDigit));
+    int lines = 1;
+    std::size_t used = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\n') {
+            ++lines;
+            used = 0;
+            ++i;
+            continue;
+        }
+        std::size_t end = text.find_first_of(" \n", i);
+        if (end == std::string::npos) end = text.size();
+        std::size_t word = CharacterCount(text.substr(i, end - i));
+        const std::size_t needed = used == 0 ? word : used + 1 + word;
+        if (needed <= capacity) {
+            used = needed;
+        } else {
+            if (used > 0) ++lines;
+            while (word > capacity) {
+                ++lines;
+                word -= capacity;
+            }
+            used = word;
+        }
+        i = end < text.size() && text[end] == ' ' ? end + 1 : end;
+    }
+    return lines;
+}
+
+// A spreadsheet program grows a row to show its wrapped texts whole when they are typed; a file
+// has to say so. Rows given a height keep it.
+std::map<long, double> WrappedRowHeights(const Worksheet& sheet) {
+    std::map<long, double> heights;
+    for (const auto& [at, cell] : sheet.Cells()) {
+        if (!cell.IsText() || !cell.Style.Wrap || sheet.RowHeight(at.first)) continue;
+        const double width = sheet.ColumnWidth(at.second).value_or(kDefaultColumnWidth);
+        const int lines = WrappedLines(cell.Text, width, cell.Style.Bold);
+        if (lines > 1) heights[at.first] = std::max(heights[at.first], lines * kLineHeight);
+    }
+    return heights;
 }
 
 class XlsxFile {
@@ -110,6 +163,7 @@ private:
         for (const auto& [column, width] : sheet.ColumnWidths())
             worksheet_set_column(ws, Col(column), Col(column), width, nullptr);
         for (const auto& [row, height] : sheet.RowHeights()) worksheet_set_row(ws, Row(row), height, nullptr);
+        for (const auto& [row, height] : WrappedRowHeights(sheet)) worksheet_set_row(ws, Row(row), height, nullptr);
 
         for (const auto& [at, cell] : sheet.Cells()) {
             const lxw_row_t r = Row(at.first);
@@ -224,6 +278,8 @@ private:
                 upward.rotation = -90;
                 chart_axis_set_num_font(c->x_axis, &upward);
             }
+            if (!chart.CategoryAxisNumberFormat.empty())
+                chart_axis_set_num_format(c->x_axis, chart.CategoryAxisNumberFormat.c_str());
             if (!chart.ValueMajorGridlines) chart_axis_major_gridlines_set_visible(c->y_axis, LXW_FALSE);
             if (!chart.ValueAxisNumberFormat.empty())
                 chart_axis_set_num_format(c->y_axis, chart.ValueAxisNumberFormat.c_str());

@@ -377,6 +377,7 @@ TEST_F(ResultsExport, SimulationChartsEachBinsLowerEdgeAndProbability) {
     EXPECT_EQ(chart.Title, "Percent Probability Of Estate Value - 10 Trials");
     EXPECT_TRUE(chart.TitleBold);
     EXPECT_FALSE(chart.HasLegend);
+    EXPECT_EQ(chart.ValueAxisNumberFormat, "0%");
     ASSERT_EQ(chart.Series.size(), 1u);
     EXPECT_EQ(chart.Series[0].Name, "Percent Probability");
     EXPECT_EQ(chart.Series[0].Values, (CellRange{21, 11, 40, 11}));

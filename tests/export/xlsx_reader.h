@@ -4,9 +4,12 @@
 
 #include <pugixml.hpp>
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,17 +62,40 @@ inline std::string ShellQuote(const std::string& s) {
     return q + "'";
 }
 
-// One member of the archive; empty when it is missing.
-inline std::string Member(const std::filesystem::path& file, const std::string& name) {
-    const std::string cmd = "unzip -p " + ShellQuote(file.string()) + " " + ShellQuote(name) + " 2>/dev/null";
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[65536];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
+// The archive unpacked into a scratch folder, removed again when done.
+class Unpacked {
+public:
+    explicit Unpacked(const std::filesystem::path& file) {
+        static int counter = 0;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("kel-xlsx-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::remove_all(dir_);
+        const std::string cmd = "unzip -qq -o " + ShellQuote(file.string()) + " -d " + ShellQuote(dir_.string()) +
+                                " >/dev/null 2>&1";
+        ok_ = std::system(cmd.c_str()) == 0;
     }
-    return out;
+    ~Unpacked() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    Unpacked(const Unpacked&) = delete;
+    Unpacked& operator=(const Unpacked&) = delete;
+
+    bool Ok() const { return ok_; }
+    // One member; empty when it is missing.
+    std::string Member(const std::string& name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::filesystem::path dir_;
+    bool ok_ = false;
+};
+
+// One member of the archive at `file`; empty when it is missing.
+inline std::string Member(const std::filesystem::path& file, const std::string& name) {
+    return Unpacked(file).Member(name);
 }
 
 inline std::string LocalName(const char* name) {
@@ -109,13 +135,13 @@ inline std::string Resolve(const std::string& fromFolder, const std::string& tar
 }
 
 // Relationship id -> member path, for the member at `memberPath`.
-inline std::map<std::string, std::string> Relationships(const std::filesystem::path& file, const std::string& memberPath) {
+inline std::map<std::string, std::string> Relationships(const Unpacked& file, const std::string& memberPath) {
     std::map<std::string, std::string> out;
     const std::filesystem::path member(memberPath);
     const std::string folder = member.parent_path().generic_string();
     const std::string relsName = (member.parent_path() / "_rels" / (member.filename().string() + ".rels")).generic_string();
     pugi::xml_document doc;
-    const std::string text = Member(file, relsName);
+    const std::string text = file.Member(relsName);
     if (text.empty() || !doc.load_string(text.c_str())) return out;
     for (pugi::xml_node r : Children(doc.first_child(), "Relationship"))
         out[r.attribute("Id").value()] = Resolve(folder, r.attribute("Target").value());
@@ -124,20 +150,21 @@ inline std::map<std::string, std::string> Relationships(const std::filesystem::p
 
 }  // namespace xlsx_detail
 
-inline XlsxBook ReadXlsx(const std::filesystem::path& file) {
+inline XlsxBook ReadXlsx(const std::filesystem::path& path) {
     using namespace xlsx_detail;
     XlsxBook book;
+    const Unpacked file(path);
     pugi::xml_document workbook;
-    const std::string workbookText = Member(file, "xl/workbook.xml");
+    const std::string workbookText = file.Member("xl/workbook.xml");
     if (workbookText.empty() || !workbook.load_string(workbookText.c_str())) {
-        book.Error = "no workbook in " + file.string();
+        book.Error = "no workbook in " + path.string();
         return book;
     }
     const auto workbookRels = Relationships(file, "xl/workbook.xml");
 
     std::vector<std::string> shared;
     pugi::xml_document strings;
-    const std::string stringsText = Member(file, "xl/sharedStrings.xml");
+    const std::string stringsText = file.Member("xl/sharedStrings.xml");
     if (!stringsText.empty() && strings.load_string(stringsText.c_str(), pugi::parse_default | pugi::parse_ws_pcdata)) {
         for (pugi::xml_node si : Children(strings.first_child(), "si")) {
             std::string s;
@@ -158,7 +185,7 @@ inline XlsxBook ReadXlsx(const std::filesystem::path& file) {
             return book;
         }
         pugi::xml_document doc;
-        const std::string text = Member(file, target->second);
+        const std::string text = file.Member(target->second);
         if (!doc.load_string(text.c_str(), pugi::parse_default | pugi::parse_ws_pcdata)) {
             book.Error = "unreadable sheet " + sheet.Name;
             return book;
@@ -196,7 +223,7 @@ inline XlsxBook ReadXlsx(const std::filesystem::path& file) {
             if (drawing == sheetRels.end()) continue;
             for (const auto& [rid, member] : Relationships(file, drawing->second)) {
                 (void)rid;
-                if (member.find("charts/") != std::string::npos) sheet.Charts.push_back(Member(file, member));
+                if (member.find("charts/") != std::string::npos) sheet.Charts.push_back(file.Member(member));
             }
         }
         book.Sheets.push_back(std::move(sheet));
