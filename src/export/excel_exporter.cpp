@@ -84,6 +84,14 @@ std::string ExportHeaderLine(const Plan& plan, const std::string& currentFileNam
            ",   Parameters' Descriptive Title: \"" + (params != nullptr ? params->Title : std::string()) + "\"";
 }
 
+std::filesystem::path DefaultWorkbookPath(const std::filesystem::path& currentFolder,
+                                          const std::string& currentFileName) {
+    if (currentFileName.empty()) return currentFolder / "Untitled.xlsx";
+    std::filesystem::path name(currentFileName);
+    name.replace_extension(".xlsx");
+    return currentFolder / name;
+}
+
 std::string SheetNameForTitle(const std::string& title) {
     if (CharacterCount(title) <= kMaxSheetNameLength) return title;
     return FirstCharacters(title, kMaxSheetNameLength - 3) + "...";
@@ -508,11 +516,9 @@ void ExcelExporter::ExportOutline(Worksheet& sheet, const Plan& plan) {
 
 void ExcelExporter::ExportItemDetails(Worksheet& sheet, const Plan& plan, const PlanObject& object) {
     Cursor.OutlineRow += 1;
-    try {
+    // A cursor off the sheet is reported by ExportDetails, which cannot write there either.
+    if (Cursor.OutlineRow <= kMaxSheetRows && Cursor.OutlineColumn <= kMaxSheetColumns)
         sheet.SetBold(Cursor.OutlineRow, Cursor.OutlineColumn);
-    } catch (const std::exception&) {
-        // ExportDetails reports a cell that cannot be written.
-    }
     ExportDetails(sheet, plan, object, Cursor.OutlineRow, Cursor.OutlineColumn);
 }
 

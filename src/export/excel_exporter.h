@@ -74,6 +74,11 @@ struct ExportCursor {
 // The header line at the top of every sheet.
 std::string ExportHeaderLine(const Plan& plan, const std::string& currentFileName);
 
+// The file a plan's workbook is first offered as: the plan's name with ".xlsx" in the plan's
+// folder, "Untitled.xlsx" for a plan not yet saved.
+std::filesystem::path DefaultWorkbookPath(const std::filesystem::path& currentFolder,
+                                          const std::string& currentFileName);
+
 // A title made into a sheet name: one longer than 31 characters becomes its first 28 and "...".
 std::string SheetNameForTitle(const std::string& title);
 

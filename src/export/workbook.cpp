@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "model/registry.h"
+
 namespace kel {
 
 namespace {
@@ -60,12 +62,6 @@ void CheckCell(long row, long column) {
     if (row < 1 || row > kMaxSheetRows || column < 1 || column > kMaxSheetColumns)
         throw SheetError(1004, "Application-defined or object-defined error: no cell at row " + std::to_string(row) +
                                    ", column " + std::to_string(column));
-}
-
-std::string LowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 }  // namespace
@@ -206,10 +202,10 @@ void CheckSheetName(const Workbook& book, const std::string& name) {
         throw SheetError(1004, "The sheet name " + quoted + " holds one of the characters : \\ / ? * [ ] that no sheet name may hold.");
     if (name.front() == '\'' || name.back() == '\'')
         throw SheetError(1004, "A sheet name cannot begin or end with an apostrophe: " + quoted + ".");
-    const std::string lower = LowerAscii(name);
+    const std::string lower = LowerCaseTitle(name);
     if (lower == "history") throw SheetError(1004, "\"History\" is a name that spreadsheet programs keep for themselves.");
     for (const auto& s : book.Sheets())
-        if (LowerAscii(s->Name) == lower)
+        if (LowerCaseTitle(s->Name) == lower)
             throw SheetError(1004, "The sheet name " + quoted + " is already taken by the sheet \"" + s->Name + "\".");
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -305,26 +306,35 @@ private:
 }  // namespace
 
 bool WriteXlsx(const Workbook& book, const std::filesystem::path& path, std::string& error) {
+    namespace fs = std::filesystem;
     // The new file is made beside the old one and only then takes its place, so a failed write
     // never destroys a workbook written before.
-    std::filesystem::path partial = path;
+    fs::path partial = path;
     partial += ".part";
     std::string reason;
     bool ok = false;
-    {
+    std::error_code ec;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec)) {
+        error = "The workbook could not be written to \"" + path.string() + "\": there is no folder \"" +
+                folder.string() + "\".";
+        return false;
+    }
+    try {
         XlsxFile file(partial.string());
         ok = file.Write(book, reason);
+    } catch (const std::exception& e) {
+        reason = e.what();
     }
-    std::error_code ec;
     if (ok) {
-        std::filesystem::rename(partial, path, ec);
+        fs::rename(partial, path, ec);
         if (ec) {
             reason = ec.message();
             ok = false;
         }
     }
     if (!ok) {
-        std::filesystem::remove(partial, ec);
+        fs::remove(partial, ec);
         error = "The workbook could not be written to \"" + path.string() + "\": " + reason;
     }
     return ok;

@@ -95,11 +95,12 @@ TEST(SheetNames, TitlesLongerThan31CharactersKeepTheirFirst28AndDots) {
 TEST(SheetNames, NamesNoSpreadsheetAcceptsAreRefused) {
     Workbook book;
     book.AddSheet("Savings");
+    book.AddSheet("Épargne");
     for (const char* bad : {"", "IRA/Roth", "A:B", "Why?", "[x]", "star*", "back\\slash", "'quoted'", "History",
-                            "SAVINGS"}) {
+                            "SAVINGS", "ÉPARGNE"}) {
         EXPECT_THROW(book.AddSheet(bad), SheetError) << '"' << bad << '"';
     }
-    EXPECT_EQ(book.Sheets().size(), 1u);
+    EXPECT_EQ(book.Sheets().size(), 2u);
     EXPECT_NO_THROW(book.AddSheet("Ann's IRA"));
 }
 
@@ -110,6 +111,12 @@ TEST(HeaderLine, NamesTheVersionTheFileAndThePlanTitle) {
     Plan untitled;
     EXPECT_EQ(ExportHeaderLine(untitled, ""),
               "Kelvandrum Version 2.0.62,  File Name: \"\",   Parameters' Descriptive Title: \"\"");
+}
+
+TEST(WorkbookFile, IsOfferedUnderThePlansNameInThePlansFolder) {
+    EXPECT_EQ(DefaultWorkbookPath("plans", "our plan.kel"), std::filesystem::path("plans/our plan.xlsx"));
+    EXPECT_EQ(DefaultWorkbookPath("plans", "couple.v2.kel"), std::filesystem::path("plans/couple.v2.xlsx"));
+    EXPECT_EQ(DefaultWorkbookPath("plans", ""), std::filesystem::path("plans/Untitled.xlsx"));
 }
 
 // ---- Account sheets ---------------------------------------------------------------------------
