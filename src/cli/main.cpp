@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/export_command.h"
 #include "cli/plan_source.h"
 #include "cli/report.h"
 #include "core/clock.h"
@@ -284,6 +285,8 @@ int main(int argc, char** argv) {
     convertCmd->add_option("IN", convertIn, "The plan to read")->required();
     convertCmd->add_option("OUT", convertOut, "The file to write: .xml for XML, anything else a .kel plan file")->required();
 
+    ExportCommand exportCmd(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -299,6 +302,7 @@ int main(int argc, char** argv) {
         if (*checkCmd) return RunCheck(checkPath);
         if (*showCmd) return RunShow(showPath);
         if (*convertCmd) return RunConvert(convertIn, convertOut);
+        if (exportCmd.Chosen()) return exportCmd.Run();
     } catch (const std::exception& e) {
         std::cerr << "kelvandrum-cli: " << e.what() << "\n";
         return 1;

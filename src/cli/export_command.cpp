@@ -1,0 +1,183 @@
+#include "cli/export_command.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "cli/plan_source.h"
+#include "core/clock.h"
+#include "core/host.h"
+#include "engine/calc_context.h"
+#include "engine/driver.h"
+#include "engine/plan_results.h"
+#include "export/excel_exporter.h"
+#include "model/registry.h"
+#include "montecarlo/monte_carlo.h"
+#include "montecarlo/trial_runner.h"
+
+namespace kel::cli {
+
+namespace {
+
+constexpr int kExitCompleted = 0;
+constexpr int kExitStopped = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitUnreadable = 3;
+
+void PrintMessageToStderr(const RecordedMessage& m, void*) { std::cerr << "[" << m.title << "] " << m.text << "\n"; }
+
+bool ParseToday(const std::string& text, Date& out) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
+    const Date date = Date::FromYmd(y, m, d);
+    if (!(date.ToYmd() == Ymd{y, m, d}) || y < 1900) return false;
+    out = date;
+    return true;
+}
+
+// The checks the desktop runs before a calculation, in its order.
+bool PreCalculationChecks(Plan& plan, Host& host) {
+    if (!CheckUniqueTitles(plan, host) || !CheckMissingReferences(plan, host)) {
+        host.ShowMessage("Terminating the calculation now. No calculations were performed.", mb::Exclamation, kAppTitle);
+        return false;
+    }
+    if (!CheckJointOwners(plan, host)) return false;
+    if (plan.Params() == nullptr) {
+        host.ShowMessage(
+            "You have not entered any parameters for your forecast.\nTerminating the calculation now. No calculations "
+            "were performed.",
+            mb::Exclamation, kAppTitle);
+        return false;
+    }
+    return true;
+}
+
+// One plain calculation, as the desktop's Calculate command makes it. The estate graph's totals
+// live in the calculation's context, which the runner does not hand out, so the calculation is
+// run here directly, the way the runner runs a plain calculation.
+bool CalculateOnce(Plan& plan, CalcSession& session, Host& host, const Clock& clock, EstateGraphTotals& totals) {
+    PlanMonteCarlo(plan).InitializeMonteCarloIteration();
+    plan.PlanResults = std::make_shared<PLANRESULTS>();
+    host.ClearStopRequest();
+    host.ShowCalculationProgressControls();
+    CalcContext ctx(plan, session, host, clock);
+    try {
+        CalculatePlan(ctx);
+    } catch (const std::exception& e) {
+        std::cerr << "kelvandrum-cli: the calculation failed: " << e.what() << "\n";
+        return false;
+    }
+    totals.PieChartTaxAmount = ctx.PieChartTaxAmount;
+    totals.PieChartAfterTaxAmount = ctx.PieChartAfterTaxAmount;
+    totals.PieChartGiftAmount = ctx.PieChartGiftAmount;
+    totals.PieChartInsurancePayout = ctx.PieChartInsurancePayout;
+    return ctx.CalculationIsComplete && !ctx.CalculationCancelled;
+}
+
+// The results windows a calculation opens, in their order: the combined and estate results, then
+// the accounts (annuities, assets, insurance policies, IRAs, pensions). The list ends at the first
+// account without a title.
+std::vector<std::string> ResultTitles(const Plan& plan) {
+    std::vector<std::string> titles = {kCombinedYearlyResultsTitle, kEstatePlanningResultsTitle};
+    bool ended = false;
+    plan.ForEachAccount([&](const Account& account) {
+        if (ended || account.Title.empty()) {
+            ended = true;
+            return;
+        }
+        titles.push_back(account.Title);
+    });
+    return titles;
+}
+
+}  // namespace
+
+ExportCommand::ExportCommand(CLI::App& app) {
+    command_ = app.add_subcommand(
+        "export", "Calculate the plan and write the outline and every results window to an .xlsx workbook");
+    command_->add_option("PLAN", plan_, "A .kel plan file or an XML plan")->required();
+    command_->add_option("OUT", out_, "The workbook to write (.xlsx)")->required();
+    command_->add_option("--today", today_, "The date the calculation takes as today (YYYY-MM-DD)");
+    trialsOption_ = command_->add_option("--trials", trials_, "Also run a Monte Carlo simulation of this many trials")
+                        ->check(CLI::Range(1, 32767));
+    seedOption_ = command_->add_option("--seed", seed_, "Random seed of the simulation (default: the plan's, or 123)")
+                      ->check(CLI::Range(-32768, 32767));
+    command_->add_option("--answer", answer_,
+                         "How message boxes are answered: ok, or cancel (the first box offering Cancel stops the run)")
+        ->check(CLI::IsMember({"ok", "cancel"}));
+}
+
+int ExportCommand::Run() {
+    std::unique_ptr<Clock> clock = std::make_unique<SystemClock>();
+    if (!today_.empty()) {
+        Date d;
+        if (!ParseToday(today_, d)) {
+            std::cerr << "kelvandrum-cli: --today takes a date as YYYY-MM-DD, not \"" << today_ << "\"\n";
+            return kExitUsage;
+        }
+        clock = std::make_unique<FixedClock>(d);
+    }
+
+    HeadlessHost host(answer_ == "cancel" ? HeadlessHost::Policy::Cancel : HeadlessHost::Policy::Accept);
+    host.SetMessageListener(&PrintMessageToStderr, nullptr);
+
+    Plan plan;
+    std::string reason;
+    if (LoadPlanFile(plan_, plan, host, reason) != LoadStatus::Ok) {
+        std::cerr << "kelvandrum-cli: " << plan_ << ": " << reason << "\n";
+        return kExitUnreadable;
+    }
+    if (!PreCalculationChecks(plan, host)) return kExitStopped;
+
+    Parameters& params = *plan.Params();
+    CalcSession session = CalcSession::StartingOn(*clock, params.TaxAct2001RescindedAtSunsetYear,
+                                                  params.TaxAct2003RescindedAtSunsetYear);
+    ExportEnvironment environment;
+    environment.CurrentFileName = std::filesystem::path(plan_).filename().string();
+    const bool complete = CalculateOnce(plan, session, host, *clock, environment.EstateTotals);
+    environment.CalculationIsComplete = complete;
+
+    // The windows the desktop shows after the calculation, every graph series ticked. A stopped
+    // calculation opens no results windows: only the outline goes out.
+    std::vector<ExportedWindow> windows = {{kOutlineTitle, {}}};
+    if (complete)
+        for (const std::string& title : ResultTitles(plan)) windows.push_back({title, {}});
+
+    ExcelExporter exporter(host);
+    bool exported = ExportAllVisibleWindows(exporter, plan, windows, environment);
+
+    // The simulation runs on the plan itself, so it comes after the plain results were exported.
+    bool simulated = true;
+    if (complete && exported && trialsOption_->count() > 0) {
+        params.Trials = static_cast<Integer>(trials_);
+        if (seedOption_->count() > 0)
+            params.Seed = static_cast<Integer>(seed_);
+        else if (params.Seed <= 0)
+            params.Seed = 123;
+        CalculationRunner runner(plan, session, host, *clock);
+        runner.MonteCarloTrialMode = true;
+        simulated = runner.RunCalculationTrials() && !runner.CalculationCancelled();
+        if (!runner.ErrorText().empty()) std::cerr << "kelvandrum-cli: the simulation failed: " << runner.ErrorText() << "\n";
+        if (simulated) {
+            PlanMonteCarlo(plan).PopulateMonteCarloGrid(host, session.DeterministicEndingEstate);
+            exported = ExportSelectedWindow(exporter, plan, {kMonteCarloSimulationTitle, {}}, environment);
+        }
+    }
+
+    std::string error;
+    if (!exporter.WriteWorkbook(out_, error)) {
+        std::cerr << "kelvandrum-cli: " << error << "\n";
+        return kExitUnreadable;
+    }
+    std::cout << "Wrote " << out_ << ":\n";
+    for (const auto& sheet : exporter.ActiveWorkbook()->Sheets()) std::cout << "  " << sheet->Name << "\n";
+    if (!complete) std::cout << "Calculation stopped before its end; only the outline was exported.\n";
+    if (!simulated) std::cout << "The simulation stopped before its end; it was not exported.\n";
+    return complete && exported && simulated ? kExitCompleted : kExitStopped;
+}
+
+}  // namespace kel::cli

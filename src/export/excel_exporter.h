@@ -1,0 +1,162 @@
+// Exporting the outline and the results windows to a spreadsheet workbook: one sheet per window,
+// named after its title, holding the window's table (or the plan's outline) and a native chart
+// made from the same numbers.
+//
+// The exporter is the desktop's export session: its workbook stays in memory while the program
+// runs, so exporting a window again replaces that window's sheet, and every export command can
+// write the whole workbook to a file (WriteWorkbook).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/currency.h"
+#include "core/host.h"
+#include "export/workbook.h"
+#include "model/plan.h"
+
+namespace kel {
+
+// The title the outline window exports under.
+inline const std::string kOutlineTitle = "Outline";
+
+// The table kinds of the results windows.
+namespace grid_kind {
+inline constexpr int AccountResults = 1;   // assets, IRAs, annuities, insurance policies
+inline constexpr int AccountJournal = 2;   // any account's journal, under its yearly table
+inline constexpr int EstateJournal = 3;    // the estate planning results
+inline constexpr int CombinedResults = 4;  // the combined yearly results
+inline constexpr int PensionResults = 5;   // pensions
+inline constexpr int MonteCarlo = 6;       // the simulation's table and histogram
+}  // namespace grid_kind
+
+// The four totals of the estate graph left by the last calculation.
+struct EstateGraphTotals {
+    Currency PieChartTaxAmount;
+    Currency PieChartAfterTaxAmount;
+    Currency PieChartGiftAmount;
+    Currency PieChartInsurancePayout;
+};
+
+// The series check boxes of a results window.
+struct GraphSeriesTicks {
+    bool CheckBalance = true;
+    bool CheckAdditions = true;
+    bool CheckDeletions = true;
+    bool CheckPayout = true;
+};
+
+// What an export needs to know beyond the plan.
+struct ExportEnvironment {
+    // The plan's file name without its folder ("" while untitled), shown in every sheet's header.
+    std::string CurrentFileName;
+    EstateGraphTotals EstateTotals;
+    // Whether the last calculation ran to its end (the combined table shows "N/A" otherwise).
+    bool CalculationIsComplete = true;
+};
+
+// One window to export: its title and its graph's ticked series.
+struct ExportedWindow {
+    std::string Title;
+    GraphSeriesTicks Ticks;
+};
+
+// Where the next table row and the next outline item go.
+struct ExportCursor {
+    long GridRow = 0;
+    int GridLastColumn = 0;
+    long OutlineRow = 0;
+    long OutlineColumn = 0;
+};
+
+// The header line at the top of every sheet.
+std::string ExportHeaderLine(const Plan& plan, const std::string& currentFileName);
+
+// The file a plan's workbook is first offered as: the plan's name with ".xlsx" in the plan's
+// folder, "Untitled.xlsx" for a plan not yet saved.
+std::filesystem::path DefaultWorkbookPath(const std::filesystem::path& currentFolder,
+                                          const std::string& currentFileName);
+
+// A title made into a sheet name: one longer than 31 characters becomes its first 28 and "...".
+std::string SheetNameForTitle(const std::string& title);
+
+class ExcelExporter {
+public:
+    // Failures are shown through the host.
+    explicit ExcelExporter(Host& host) : host_(host) {}
+
+    // Opens the connection for one export command and clears ExportFailed. The workbook made by
+    // earlier commands stays.
+    void OpenExcel();
+    // Ends the command's connection; the workbook stays in memory and is not written.
+    void CloseExcel();
+    bool IsOpen() const { return open_; }
+    // Set when a sheet could not be made or a table not exported; further exports do nothing
+    // until the next OpenExcel.
+    bool ExportFailed() const { return exportFailed_; }
+
+    // A window's export: the outline for "Outline", else the results object of that title (none
+    // found: nothing). Accounts get their yearly table and their journal on one sheet.
+    void ExportObject(Plan& plan, const ExportedWindow& window, const ExportEnvironment& environment);
+
+    // The sheet for a title: the sheet of that name emptied of cells and charts, or a new one.
+    // Null after a failure, which was shown.
+    Worksheet* CreateWorksheet(const std::string& title);
+
+    // One table of the given kind from tab-separated rows (row 0 the header), written from row 20
+    // (a journal one row under the sheet's first table), and the kind's chart. `objectTitle`
+    // titles the yearly chart. False after a failure, which was shown.
+    bool ExportGrid(Worksheet& sheet, const std::string& objectTitle, const std::vector<std::string>& rows, int kind,
+                    int columns);
+
+    // The plan's outline: the parameters, persons and accounts with their instructions.
+    void ExportOutline(Worksheet& sheet, const Plan& plan);
+    void ExportItemDetails(Worksheet& sheet, const Plan& plan, const PlanObject& object);
+    // Writes the object's heading at (row, column) and its items below it one column to the
+    // right; row ends after the last item, column where it was. False after a failure.
+    bool ExportDetails(Worksheet& sheet, const Plan& plan, const PlanObject& object, long& row, long& column);
+
+    // The workbook made so far; null before the first sheet.
+    const Workbook* ActiveWorkbook() const { return workbook_.get(); }
+    // Forgets the workbook (a new plan starts a new one).
+    void CloseWorkbook() { workbook_.reset(); }
+    // Writes the workbook as an .xlsx file. False with the reason in `error`.
+    bool WriteWorkbook(const std::filesystem::path& path, std::string& error) const;
+
+    ExportCursor Cursor;
+
+private:
+    void ShowFailure(const std::string& text);
+    void ExportYearlyChart(Worksheet& sheet, const std::string& title, const std::vector<std::vector<std::string>>& table,
+                           int kind, int columns);
+    void ExportEstatePie(Worksheet& sheet);
+    void ExportMonteCarloChart(Worksheet& sheet, const std::vector<std::vector<std::string>>& table);
+    Chart& AddChartObject(Worksheet& sheet, int kind);
+
+    Host& host_;
+    bool open_ = false;
+    bool exportFailed_ = false;
+    std::unique_ptr<Workbook> workbook_;
+
+    // The export under way.
+    std::string header_;
+    GraphSeriesTicks ticks_;
+    EstateGraphTotals estate_;
+    int resultsCount_ = 0;
+};
+
+// Colours the points of a pie chart's first series: each point gets the colour of the slice whose
+// label equals its category label. Nothing when either list is shorter than the series.
+void ColorPieSlices(Chart& chart, const Worksheet& sheet, const std::vector<std::string>& labels,
+                    const std::vector<int>& colorIndexes);
+
+// The main window's two export commands. Each opens and closes the connection around the windows'
+// exports; Export All Visible stops at the first failure. True when nothing failed.
+bool ExportSelectedWindow(ExcelExporter& exporter, Plan& plan, const ExportedWindow& window,
+                          const ExportEnvironment& environment);
+bool ExportAllVisibleWindows(ExcelExporter& exporter, Plan& plan, const std::vector<ExportedWindow>& windows,
+                             const ExportEnvironment& environment);
+
+}  // namespace kel
