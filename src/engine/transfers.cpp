@@ -56,7 +56,7 @@ bool IsTrustInsurance(const Account& account) {
 // Records a gift (or the part of it that paid premiums) in the giver's yearly table. Those tables
 // are sized when the calculation starts; a recipient they do not cover is passed over, like any
 // failing step of a pass over the persons.
-void AddYearlyGift(PERSON& giver, Integer recipientIndex, Currency amount, bool premiums) {
+void AddYearlyGift(PERSON& giver, RecipientSerial recipientIndex, Currency amount, bool premiums) {
     try {
         if (premiums) {
             giver.AddToCumulativeYearlyPremiums(recipientIndex, amount);
@@ -472,7 +472,7 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
         // A transfer out of a person's account to anybody but a spouse is that person's gift; a person
         // joint owner gives half of it.
         if (!spousal && owner != nullptr) {
-            const Integer recipient =
+            const RecipientSerial recipient =
                 destAccount != nullptr ? destAccount->RecipientIndex : dest.Person->RecipientIndex;
             Giver givers[2];
             int count = 0;

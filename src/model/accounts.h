@@ -93,7 +93,7 @@ public:
     Currency YearsNetPayout;
     Currency YearsEndingBalance;
 
-    Integer RecipientIndex = 0;
+    RecipientSerial RecipientIndex = 0;
 
     // Created with the account, in this order, and always present.
     kel::Beneficiaries Beneficiaries;

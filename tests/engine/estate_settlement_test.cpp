@@ -199,10 +199,10 @@ TEST(AccumulateGiftsAndBequests, ResetClearsTheEstateTotalsAndOpensTheYearlyTabl
     EXPECT_EQ(pat.CumulativeInsuranceGifts, Money(0));
     EXPECT_EQ(pat.CumulativeInsuranceBequeaths, Money(0));
     EXPECT_EQ(pat.TotalCumulative2001TaxActGifts, Money(0));
-    const Integer last = RecipientIndexCount();
+    const RecipientSerial last = RecipientIndexCount();
     EXPECT_EQ(pat.GetTheCumulativeYearlyBequeaths(last), Money(0));
     EXPECT_EQ(pat.GetTheCumulativeYearlyPremiums(last), Money(0));
-    EXPECT_THROW(pat.GetTheCumulativeYearlyBequeaths(static_cast<Integer>(last + 1)), std::out_of_range);
+    EXPECT_THROW(pat.GetTheCumulativeYearlyBequeaths(last + 1), std::out_of_range);
 }
 
 TEST(LogYearsGifts, RecipientsCreatedAfterTheTablesWereOpenedArePassedOver) {
@@ -218,6 +218,63 @@ TEST(LogYearsGifts, RecipientsCreatedAfterTheTablesWereOpenedArePassedOver) {
     AccumulateGiftsAndBequests(ctx, 2030, false);
     EXPECT_EQ(EstateRows(p), (std::vector<std::string>{"2030\t3,000\tYear's tax free gifts made by Pat"}));
     EXPECT_EQ(pat.CumulativeEstateGifts, Money(3000));
+}
+
+// A desktop that stays open creates persons and accounts plan after plan: serials keep growing far
+// past what a 16-bit number holds, while each person's gift tables hold one cell per person and
+// account of the plan being calculated, not one per serial ever drawn.
+TEST(YearlyGiftTables, StaySizedByThePlanAfterManyPlansWereOpenedAndCleared) {
+    const RecipientSerial first = RecipientIndexCount();
+    bool created = true;
+    {
+        Plan other;
+        for (int plan = 0; plan < 1000; ++plan) {
+            for (int i = 0; i < 50; ++i) created = created && other.Persons.AddNewItem() != nullptr;
+            for (int i = 0; i < 50; ++i) created = created && other.Assets.AddNewItem() != nullptr;
+            ClearPlan(other);
+        }
+    }
+    ASSERT_TRUE(created);
+    ASSERT_EQ(RecipientIndexCount(), first + 100000);
+
+    // Pat (70 in 2030, dies at 72) gives Kim's Fund 15,000 in each of 2030 and 2031. Under the old
+    // law (2001 act rescinded), each year 10,000 is within the exclusion and 5,000 is taxable.
+    EnginePlan p;
+    p.params->YourEstimatedROI = 0;
+    p.params->TaxAct2001RescindedAtSunsetYear = true;
+    PERSON& pat = p.AddPerson("Pat", 1960, 72);
+    PERSON& kim = p.AddPerson("Kim", 1990, 90, /*principal=*/false);
+    ASSET& brokerage = p.AddAsset("Brokerage", "Pat", 100000);
+    ASSET& fund = p.AddAsset("Kim's Fund", "Kim", 0);
+    TRANSFER& gift = *brokerage.Transfers.AddNewItem();
+    gift.DestinationTitle = "Kim's Fund";
+    gift.TransferAmount = Money(15000);
+    EXPECT_EQ(pat.RecipientIndex, first + 100001);  // numbering goes on where it was
+    EXPECT_EQ(fund.RecipientIndex, first + 100004);
+
+    CalcContext& ctx = p.Calculate();
+    ASSERT_TRUE(ctx.CalculationIsComplete);
+    EXPECT_TRUE(p.host.Messages().empty());
+    const std::vector<RecipientSerial> plansRecipients{pat.RecipientIndex, kim.RecipientIndex,
+                                                       brokerage.RecipientIndex, fund.RecipientIndex};
+    for (const PERSON* person : {&pat, &kim}) {
+        EXPECT_EQ(person->CumulativeYearlyBequeathsRecipients(), plansRecipients);
+        EXPECT_EQ(person->CumulativeYearlyPremiumsRecipients(), plansRecipients);
+    }
+    const std::vector<std::string> rows = EstateRows(p);
+    ASSERT_GE(rows.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 6),
+              (std::vector<std::string>{
+                  "2030\t15,000\tTransferred to Kim's Fund from account of Pat, gift tax to be determined",
+                  "2030\t10,000\tYear's tax free gifts made by Pat",
+                  "2030\t5,000\tYear's bequeaths made by Pat, tax not determined yet",
+                  "2031\t15,000\tTransferred to Kim's Fund from account of Pat, gift tax to be determined",
+                  "2031\t10,000\tYear's tax free gifts made by Pat",
+                  "2031\t5,000\tYear's bequeaths made by Pat, tax not determined yet",
+              }));
+    EXPECT_EQ(pat.CumulativeEstateGifts, Money(20000));
+    EXPECT_EQ(pat.CumulativeEstateBequeaths, Money(10000));
+    EXPECT_EQ(fund.YearsEndingBalance, Money(30000));
 }
 
 // ---- Estate settlement ------------------------------------------------------------------------
