@@ -246,6 +246,8 @@ Currency SettleEstate(CalcContext& ctx, Integer year, const std::optional<std::s
     ctx.PieChartGiftAmount += plainGifts;
     ctx.PieChartInsurancePayout += ctx.InsuranceBenefitsToTrusts;
     ctx.InsuranceBenefitsToTrusts = Currency();
+    results.SetEstateTotals(EstateGraphTotals{ctx.PieChartTaxAmount, ctx.PieChartAfterTaxAmount,
+                                              ctx.PieChartGiftAmount, ctx.PieChartInsurancePayout});
     return ctx.TotalNetInheritance + ctx.IrrevocableTrustGain + ctx.TotalInsuranceToHeirs;
 }
 

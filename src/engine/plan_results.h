@@ -11,6 +11,16 @@
 
 namespace kel {
 
+// The four slices of the estate graph: estate tax, what the heirs keep after tax, gifts that were
+// not insurance premiums, and insurance benefits paid into trusts.
+struct EstateGraphTotals {
+    Currency PieChartTaxAmount;
+    Currency PieChartAfterTaxAmount;
+    Currency PieChartGiftAmount;
+    Currency PieChartInsurancePayout;
+    friend bool operator==(const EstateGraphTotals&, const EstateGraphTotals&) = default;
+};
+
 class PLANRESULTS {
 public:
     std::string ObjectType = "planresults";
@@ -39,6 +49,11 @@ public:
     const std::vector<std::string>& YearLabels();
     const std::vector<YearlyDataRecord>& CombinedYearlyData();
 
+    // The estate graph's totals as the estate settlement of the calculation left them; all 0 after
+    // InitializeAllResults, so that the graph, the export and the command line read one record.
+    const EstateGraphTotals& EstateTotals() const { return estateTotals_; }
+    void SetEstateTotals(const EstateGraphTotals& totals) { estateTotals_ = totals; }
+
     Integer LastYearIndex() const { return lastYearIndex_; }
     Integer EstateEntryCount() const { return estateCount_; }
     const std::vector<std::string>& EstateJournal() const { return estateJournal_; }
@@ -58,6 +73,7 @@ private:
     Integer gridColumns_ = 0;
     std::vector<std::string> estateJournal_;
     Integer estateCount_ = 0;
+    EstateGraphTotals estateTotals_;
 };
 
 }  // namespace kel

@@ -525,6 +525,10 @@ TEST(LastPrincipalsEstate, GiftsBequestsAndTaxInTheEstateJournal) {
     EXPECT_EQ(ctx.PieChartTaxAmount, Money(196000.0029));
     EXPECT_EQ(ctx.PieChartAfterTaxAmount, Money(1303999.9971 - 10000));
     EXPECT_EQ(ctx.PieChartGiftAmount, Money(10000));
+    EXPECT_EQ(ctx.PieChartInsurancePayout, Money(0));
+    // The results keep the totals the estate graph shows.
+    EXPECT_EQ(p.Results().EstateTotals(), (EstateGraphTotals{Money(196000.0029), Money(1293999.9971),
+                                                            Money(10000), Money(0)}));
     EXPECT_EQ(pat.CumulativeEstateBequeaths, Money(1490000));
 }
 
