@@ -1,7 +1,9 @@
 #include "engine/transfers.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/formats.h"
 #include "engine/account_taxes.h"
@@ -286,10 +288,19 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
     }
     const bool giverIsSpouse = owner != nullptr && owner->IsASpouse;
 
+    // In increasing priority; equal priorities (and transfers never given one) in the order they
+    // were entered.
+    std::vector<const TRANSFER*> ordered;
+    ordered.reserve(static_cast<std::size_t>(account.Transfers.Count()));
+    for (const TRANSFER& t : account.Transfers) ordered.push_back(&t);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TRANSFER* a, const TRANSFER* b) { return a->Priority < b->Priority; });
+
     const Currency balance = CurrentBalance(account);
     Currency transferred;
     int position = 0;
-    for (const TRANSFER& transfer : account.Transfers) {
+    for (const TRANSFER* next : ordered) {
+        const TRANSFER& transfer = *next;
         ++position;
         const std::string& destTitle = transfer.DestinationTitle;
         const FoundObject dest = FindObjectByTitle(ctx.plan, destTitle);
