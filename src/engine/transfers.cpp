@@ -40,6 +40,18 @@ void PostWithinHousehold(CalcContext& ctx, Integer year, Currency amount, const 
                                    Currency(), &account);
 }
 
+// The plan errors that stop an account's transfers are met again every year, and in both transfer
+// phases. Each time its line goes into the journal; the box is shown once per account and
+// calculation. `key` names a warning whose text changes from year to year.
+void WarnTransfersStopped(CalcContext& ctx, const std::string& text, Account& account,
+                          const std::string& key = std::string()) {
+    if (account.TransferWarningsShown.insert(key.empty() ? text : key).second) {
+        Warn(ctx, text, account);
+    } else {
+        account.LogJournalEntry(0, Currency(), text);
+    }
+}
+
 bool IsIrrevocableTrust(const Account& account) {
     const ASSET* asset = account.As<ASSET>();
     return asset != nullptr && asset->IrrevocableTrust;
@@ -264,7 +276,7 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
             }
         }
         if (account.OwnerNotFound) {
-            Warn(ctx, account.OwnerNotFoundErrmsg + kTransfersNotPaid, account);
+            WarnTransfersStopped(ctx, account.OwnerNotFoundErrmsg + kTransfersNotPaid, account);
             return;
         }
         givingOwnerTitle = account.OwnerTitle;
@@ -273,14 +285,14 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
         if (!jointTitle.empty()) {
             const FoundObject joint = FindObjectByTitle(ctx.plan, jointTitle);
             if (!joint.IsPerson() && !joint.IsAccount()) {
-                Warn(ctx,
-                     "Unable to find joint owner " + jointTitle + " of " + account.Title + "." +
-                         kTransfersNotPaid,
-                     account);
+                WarnTransfersStopped(ctx,
+                                     "Unable to find joint owner " + jointTitle + " of " + account.Title +
+                                         "." + kTransfersNotPaid,
+                                     account);
                 return;
             }
             if (joint.IsAccount() && joint.Acct->OwnerNotFound) {
-                Warn(ctx, joint.Acct->OwnerNotFoundErrmsg + kTransfersNotPaid, account);
+                WarnTransfersStopped(ctx, joint.Acct->OwnerNotFoundErrmsg + kTransfersNotPaid, account);
                 return;
             }
             jointOwner = joint.Person;
@@ -305,10 +317,10 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
         const std::string& destTitle = transfer.DestinationTitle;
         const FoundObject dest = FindObjectByTitle(ctx.plan, destTitle);
         if (!dest.IsPerson() && !dest.IsAccount()) {
-            Warn(ctx,
-                 "Unable to find destination " + destTitle + " for transfer from " + account.Title + "." +
-                     kTransfersNotPaid,
-                 account);
+            WarnTransfersStopped(ctx,
+                                 "Unable to find destination " + destTitle + " for transfer from " +
+                                     account.Title + "." + kTransfersNotPaid,
+                                 account);
             return;
         }
         if (dest.IsPerson() && dest.Person->IsASpouse) {
@@ -326,14 +338,15 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
             return;
         }
         if (dest.IsAccount() && dest.Acct->Kind() == AccountKind::Pension) {
-            Warn(ctx,
-                 "Pension " + dest.Acct->Title +
-                     " can not be transfer destination. Transfers were not paid. Plan results are in error.",
-                 account);
+            WarnTransfersStopped(ctx,
+                                 "Pension " + dest.Acct->Title +
+                                     " can not be transfer destination. Transfers were not paid. Plan results "
+                                     "are in error.",
+                                 account);
             return;
         }
         if (dest.IsAccount() && dest.Acct->OwnerNotFound) {
-            Warn(ctx, dest.Acct->OwnerNotFoundErrmsg + kTransfersNotPaid, account);
+            WarnTransfersStopped(ctx, dest.Acct->OwnerNotFoundErrmsg + kTransfersNotPaid, account);
             return;
         }
 
@@ -413,14 +426,14 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
                             const std::string& sourceTitle = destIra->RothIRATaxSourceTitle;
                             const FoundObject payer = FindObjectByTitle(ctx.plan, sourceTitle);
                             if (!payer.IsAccount()) {
-                                Warn(ctx,
-                                     "Can't find " + sourceTitle + ", tax not deducted. Forecast in error.",
-                                     account);
+                                WarnTransfersStopped(
+                                    ctx, "Can't find " + sourceTitle + ", tax not deducted. Forecast in error.",
+                                    account);
                             } else if (CurrentBalance(*payer.Acct) < conversionTax) {
-                                Warn(ctx,
-                                     "Not enough money in " + sourceTitle +
-                                         ", tax not deducted. Forecast in error.",
-                                     account);
+                                WarnTransfersStopped(ctx,
+                                                     "Not enough money in " + sourceTitle +
+                                                         ", tax not deducted. Forecast in error.",
+                                                     account);
                             } else {
                                 payer.Acct->YearsTaxPayments += conversionTax;
                                 payer.Acct->LogJournalEntry(
@@ -444,14 +457,15 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
                 }
             }
             if (invalid) {
-                Warn(ctx,
-                     "Your specified transfer from " + account.Title + " to " + destAccount->Title + " in " +
-                         std::to_string(year) + " is not a valid IRA or 401(k) rollover." + kCrLf +
-                         (rothToTraditional
-                              ? "You can not rollover a Roth account to a non-Roth account" + kCrLf
-                              : std::string()) +
-                         "The transfer was not paid. Plan results are in error.",
-                     account);
+                // The text names the year; the same rollover is one warning.
+                WarnTransfersStopped(
+                    ctx,
+                    "Your specified transfer from " + account.Title + " to " + destAccount->Title + " in " +
+                        std::to_string(year) + " is not a valid IRA or 401(k) rollover." + kCrLf +
+                        (rothToTraditional ? "You can not rollover a Roth account to a non-Roth account" + kCrLf
+                                           : std::string()) +
+                        "The transfer was not paid. Plan results are in error.",
+                    account, "rollover to " + destAccount->Title);
                 return;
             }
         } else {
@@ -547,8 +561,8 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
         }
 
         if (destAccount != nullptr && !ReceiveMoneyTransfer(ctx, net, destTitle, year, account)) {
-            Warn(ctx, "Unable to complete money transfer to " + destTitle + " from " + account.Title,
-                 account);
+            WarnTransfersStopped(ctx, "Unable to complete money transfer to " + destTitle + " from " + account.Title,
+                                 account);
             if (ctx.CalculationCancelled) return;
         }
         if (last || ctx.CalculationCancelled) return;

@@ -339,6 +339,40 @@ TEST(TransfersInAPlan, AreTakenInPriorityOrderThenInTheOrderEntered) {
     }
 }
 
+// A plan error that stops an account's transfers comes back in both transfer phases of every
+// year. Its journal line is written each time, its box shown once per account and calculation.
+// Pat lives in 2030 and 2031 (transfers stop with the last principal's death in 2032).
+TEST(TransfersInAPlan, AWarningThatComesBackEveryYearIsShownOncePerAccountAndCalculation) {
+    EnginePlan p;
+    p.params->YourEstimatedROI = 0;
+    p.AddPerson("Pat", 1960, 72);
+    p.AddAsset("Savings", "Pat", 0);
+    ASSET& orphan = p.AddAsset("Orphan", "Nobody", 5000);
+    ASSET& stray = p.AddAsset("Stray", "Nobody", 5000);
+    for (ASSET* from : {&orphan, &stray}) {
+        TRANSFER& t = *from->Transfers.AddNewItem();
+        t.DestinationTitle = "Savings";
+        t.TransferAmount = Money(1000);
+    }
+    const std::string orphanText =
+        "Unable to find owner Nobody of Orphan. Transfers were not paid. Plan results are in error.";
+    const std::string strayText =
+        "Unable to find owner Nobody of Stray. Transfers were not paid. Plan results are in error.";
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        CalcContext& ctx = p.Calculate();
+        ASSERT_TRUE(ctx.CalculationIsComplete);
+        ASSERT_EQ(p.host.Messages().size(), 2u * static_cast<std::size_t>(run));
+        EXPECT_EQ(p.host.Messages()[2 * (run - 1)].text, orphanText);
+        EXPECT_EQ(p.host.Messages()[2 * (run - 1)].buttons & mb::ButtonMask, mb::OKCancel);
+        EXPECT_EQ(p.host.Messages()[2 * (run - 1) + 1].text, strayText);
+        // Two phases in each of two years.
+        EXPECT_EQ(Journal(orphan), std::vector<std::string>(4, "0\t0\t" + orphanText));
+        EXPECT_EQ(orphan.YearsEndingBalance, Money(5000));
+    }
+}
+
 TEST_F(MoneyMovement, TransferBetweenTheSpousesOwnAccountsIsNotAGift) {
     ASSET& brokerage = AddOpenAsset(p, "Brokerage", "Pat", 100000);
     AddOpenAsset(p, "Sam's Savings", "Sam", 0);
