@@ -554,16 +554,19 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
 
         account.YearsTransfers += net;
         account.YearsTaxPayments += tax;
-        if (destAccount != nullptr && destAccount->Kind() != AccountKind::Insurance &&
-            destAccount->OwnerIsASpouse && !destAccount->OwnerIsIrrevocableTrust &&
-            !IsIrrevocableTrust(*destAccount)) {
-            PostWithinHousehold(ctx, year, net, account, false);
-        }
-
-        if (destAccount != nullptr && !ReceiveMoneyTransfer(ctx, net, destTitle, year, account)) {
-            WarnTransfersStopped(ctx, "Unable to complete money transfer to " + destTitle + " from " + account.Title,
-                                 account);
-            if (ctx.CalculationCancelled) return;
+        if (destAccount != nullptr) {
+            if (ReceiveMoneyTransfer(ctx, net, destTitle, year, account)) {
+                // Only money that arrived stayed in the household; a transfer that could not be
+                // delivered remains the giving account's expense.
+                if (destAccount->Kind() != AccountKind::Insurance && destAccount->OwnerIsASpouse &&
+                    !destAccount->OwnerIsIrrevocableTrust && !IsIrrevocableTrust(*destAccount)) {
+                    PostWithinHousehold(ctx, year, net, account, false);
+                }
+            } else {
+                WarnTransfersStopped(
+                    ctx, "Unable to complete money transfer to " + destTitle + " from " + account.Title, account);
+                if (ctx.CalculationCancelled) return;
+            }
         }
         if (last || ctx.CalculationCancelled) return;
     }
