@@ -214,7 +214,8 @@ void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome) 
         {"Insurance Payout:", FormatMoney(totals.PieChartInsurancePayout)},
     };
     std::size_t width = 0;
-    for (const auto& [caption, amount] : slices) width = std::max(width, std::strlen(caption) + 2 + amount.size());
+    for (const auto& [caption, amount] : slices)
+        width = std::max(width, std::strlen(caption) + 2 + amount.size());
     out << "\nEstate distribution\n";
     for (const auto& [caption, amount] : slices) {
         out << caption << std::string(width - std::strlen(caption) - amount.size(), ' ') << amount << "\n";

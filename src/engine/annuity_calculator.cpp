@@ -98,8 +98,8 @@ void WarnMissingBeneficiary(CalcContext& ctx, ANNUITY& a, Integer year) {
     }
     a.MissingBeneficiary = true;
     LogJournalWarning(ctx,
-                      "Beneficiary for " + a.Title + " not found. Payments after " + std::to_string(year - 1) +
-                          " are lost.",
+                      "Beneficiary for " + a.Title + " not found. Payments after " +
+                          std::to_string(year - 1) + " are lost.",
                       a, &ctx.CalculationCancelled);
 }
 

@@ -338,11 +338,12 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
             return;
         }
         if (dest.IsAccount() && dest.Acct->Kind() == AccountKind::Pension) {
-            WarnTransfersStopped(ctx,
-                                 "Pension " + dest.Acct->Title +
-                                     " can not be transfer destination. Transfers were not paid. Plan results "
-                                     "are in error.",
-                                 account);
+            WarnTransfersStopped(
+                ctx,
+                "Pension " + dest.Acct->Title +
+                    " can not be transfer destination. Transfers were not paid. Plan results "
+                    "are in error.",
+                account);
             return;
         }
         if (dest.IsAccount() && dest.Acct->OwnerNotFound) {
@@ -427,7 +428,8 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
                             const FoundObject payer = FindObjectByTitle(ctx.plan, sourceTitle);
                             if (!payer.IsAccount()) {
                                 WarnTransfersStopped(
-                                    ctx, "Can't find " + sourceTitle + ", tax not deducted. Forecast in error.",
+                                    ctx,
+                                    "Can't find " + sourceTitle + ", tax not deducted. Forecast in error.",
                                     account);
                             } else if (CurrentBalance(*payer.Acct) < conversionTax) {
                                 WarnTransfersStopped(ctx,
@@ -462,8 +464,9 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
                     ctx,
                     "Your specified transfer from " + account.Title + " to " + destAccount->Title + " in " +
                         std::to_string(year) + " is not a valid IRA or 401(k) rollover." + kCrLf +
-                        (rothToTraditional ? "You can not rollover a Roth account to a non-Roth account" + kCrLf
-                                           : std::string()) +
+                        (rothToTraditional
+                             ? "You can not rollover a Roth account to a non-Roth account" + kCrLf
+                             : std::string()) +
                         "The transfer was not paid. Plan results are in error.",
                     account, "rollover to " + destAccount->Title);
                 return;
@@ -564,7 +567,8 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
                 }
             } else {
                 WarnTransfersStopped(
-                    ctx, "Unable to complete money transfer to " + destTitle + " from " + account.Title, account);
+                    ctx, "Unable to complete money transfer to " + destTitle + " from " + account.Title,
+                    account);
                 if (ctx.CalculationCancelled) return;
             }
         }

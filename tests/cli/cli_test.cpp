@@ -107,7 +107,8 @@ TEST_F(CliTest, CalcJsonHasTheDocumentedShape) {
     ExpectJournal(j.at("estate_journal"), "estate_journal");
     ExpectAmount(j.at("ending_estate"), "ending_estate");
     ASSERT_EQ(j.at("estate_totals").size(), 4u);
-    for (const char* k : {"PieChartTaxAmount", "PieChartAfterTaxAmount", "PieChartGiftAmount", "PieChartInsurancePayout"})
+    for (const char* k :
+         {"PieChartTaxAmount", "PieChartAfterTaxAmount", "PieChartGiftAmount", "PieChartInsurancePayout"})
         ExpectAmount(j.at("estate_totals").at(k), k);
     ASSERT_FALSE(j.at("accounts").empty());
     for (const auto& a : j.at("accounts")) {
@@ -152,12 +153,17 @@ TEST_F(CliTest, CalcTextShowsTheTablesAndIsRepeatable) {
 // (40,000 of bequests and 160,000 of savings) pays no tax. Net inheritance 300,000 less 100,000 of
 // plain gifts, plus the trust's gain of 58,381.5137 (the engine's test works it year by year).
 TEST_F(CliTest, CalcReportsTheEstateGraphTotals) {
-    const RunResult json = Run("calc " + Quote(Fixture("trust-gifts.xml")) + " --today 2025-01-15 --format json");
+    const RunResult json =
+        Run("calc " + Quote(Fixture("trust-gifts.xml")) + " --today 2025-01-15 --format json");
     ASSERT_EQ(json.status, 0) << json.err;
     const auto j = nlohmann::json::parse(json.out);
     EXPECT_TRUE(j.at("messages").empty()) << j.at("messages").dump();
-    EXPECT_EQ(j.at("estate_totals"), nlohmann::json::parse(R"({"PieChartTaxAmount": 0, "PieChartAfterTaxAmount": 258381.5137,
-                                                               "PieChartGiftAmount": 100000, "PieChartInsurancePayout": 200000})"));
+    const auto& totals = j.at("estate_totals");
+    EXPECT_EQ(totals.size(), 4u);
+    EXPECT_EQ(totals.at("PieChartTaxAmount"), 0);
+    EXPECT_EQ(totals.at("PieChartAfterTaxAmount"), 258381.5137);
+    EXPECT_EQ(totals.at("PieChartGiftAmount"), 100000);
+    EXPECT_EQ(totals.at("PieChartInsurancePayout"), 200000);
 
     const RunResult text = Run("calc " + Quote(Fixture("trust-gifts.xml")) + " --today 2025-01-15");
     ASSERT_EQ(text.status, 0) << text.err;
@@ -174,7 +180,8 @@ TEST_F(CliTest, CalcReportsTheEstateGraphTotals) {
     EXPECT_GT(text.out.find("Savings (asset)"), at);
 
     // Without a calculation the totals are 0.
-    const auto none = nlohmann::json::parse(Run("calc " + Quote(Fixture("missing-owner.xml")) + " --format json").out);
+    const auto none =
+        nlohmann::json::parse(Run("calc " + Quote(Fixture("missing-owner.xml")) + " --format json").out);
     EXPECT_EQ(none.at("estate_totals").at("PieChartAfterTaxAmount"), 0);
 }
 

@@ -257,12 +257,13 @@ TEST(DeathBenefits, MoneyThatCannotReachADeadSpousesAccountIsADeletionOfTheHouse
 
     // The failed delivery is reported once for the account; the failed transfer once per run,
     // though it fails each year; the failed benefit once.
-    EXPECT_EQ(Texts(p.host),
-              (std::vector<std::string>{
-                  "Owner of Sam's Savings died, can't do transfer from Pat's Savings. Your plan results are in "
-                  "error.",
-                  "Unable to complete money transfer to Sam's Savings from Pat's Savings",
-                  "Unable to transfer beneficiary benefit paid to Sam's Savings from Pat's Savings"}));
+    EXPECT_EQ(
+        Texts(p.host),
+        (std::vector<std::string>{
+            "Owner of Sam's Savings died, can't do transfer from Pat's Savings. Your plan results are in "
+            "error.",
+            "Unable to complete money transfer to Sam's Savings from Pat's Savings",
+            "Unable to transfer beneficiary benefit paid to Sam's Savings from Pat's Savings"}));
 }
 
 // A life insurance benefit is new money for the household: the policy never counted it as a
@@ -289,7 +290,8 @@ TEST(DeathBenefits, InsurancePaidToTheSpousesAccountIsAnAdditionOfTheHousehold) 
     EXPECT_EQ(lees.YearlyData()[3].YearsEndingBalance, Money(200000));
     const std::vector<YearlyDataRecord>& combined = p.Results().CombinedYearlyData();
     EXPECT_EQ(combined[2], (YearlyDataRecord{2031, Money(0), Money(0), Money(0), Money(0), Money(0)}));
-    EXPECT_EQ(combined[3], (YearlyDataRecord{2032, Money(0), Money(200000), Money(0), Money(0), Money(200000)}));
+    EXPECT_EQ(combined[3],
+              (YearlyDataRecord{2032, Money(0), Money(200000), Money(0), Money(0), Money(200000)}));
     EXPECT_EQ(combined[4],
               (YearlyDataRecord{2033, Money(200000), Money(0), Money(0), Money(0), Money(200000)}));
 }

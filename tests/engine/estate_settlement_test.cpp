@@ -527,8 +527,8 @@ TEST(LastPrincipalsEstate, GiftsBequestsAndTaxInTheEstateJournal) {
     EXPECT_EQ(ctx.PieChartGiftAmount, Money(10000));
     EXPECT_EQ(ctx.PieChartInsurancePayout, Money(0));
     // The results keep the totals the estate graph shows.
-    EXPECT_EQ(p.Results().EstateTotals(), (EstateGraphTotals{Money(196000.0029), Money(1293999.9971),
-                                                            Money(10000), Money(0)}));
+    EXPECT_EQ(p.Results().EstateTotals(),
+              (EstateGraphTotals{Money(196000.0029), Money(1293999.9971), Money(10000), Money(0)}));
     EXPECT_EQ(pat.CumulativeEstateBequeaths, Money(1490000));
 }
 
@@ -590,7 +590,8 @@ TEST(IrrevocableTrustWithoutAnOwner, TakesTenYearsOfGiftsAndItsGainAndInsuranceR
     std::vector<std::string> expected;
     for (int year = 2030; year <= 2039; ++year) {
         const std::string y = std::to_string(year);
-        expected.push_back(y + "\t14,000\tTransferred to ILIT from account of Pat, gift tax to be determined");
+        expected.push_back(y +
+                           "\t14,000\tTransferred to ILIT from account of Pat, gift tax to be determined");
         expected.push_back(y + "\t10,000\tYear's tax free gifts made by Pat");
         expected.push_back(y + "\t4,000\tYear's bequeaths made by Pat, tax not determined yet");
     }
@@ -604,13 +605,15 @@ TEST(IrrevocableTrustWithoutAnOwner, TakesTenYearsOfGiftsAndItsGainAndInsuranceR
         "2040\t200,000\tTotal taxable value of accounts plus bequeaths, from Pat",
         "2040\t0\tTotal estate tax paid by Pat",
         "2040\t0\tThe estate bequeaths paid as insurance premiums, by Pat",
-        "2040\t300,000\tNet inheritance after taxes, including trusts and gifts, excluding insurance premiums",
+        "2040\t300,000\tNet inheritance after taxes, including trusts and gifts, excluding insurance "
+        "premiums",
         "2040\t200,000\tPayments to heirs from tax free insurance benefits",
         kSeparator,
         kSeparator,
         "2040\t******\tSummary Of Overall Estate Planning Result At End Of The Plan",
         "2040\t0\tTotal estate tax paid",
-        "2040\t300,000\tNet inheritance after taxes, including trusts and gifts, excluding insurance premiums",
+        "2040\t300,000\tNet inheritance after taxes, including trusts and gifts, excluding insurance "
+        "premiums",
         "2040\t58,382\tGain in value of the irrevocable trust(s)",
         "2040\t200,000\tTotal payments to heirs from tax free insurance benefits",
         kSeparator,
