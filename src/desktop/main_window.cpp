@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -656,6 +657,13 @@ void FormMasterMDI::menuFileSaveAs_Click() {
 void FormMasterMDI::menuFileClose_Click() { CloseOutline(); }
 
 void FormMasterMDI::closeEvent(QCloseEvent* event) {
+    // A calculation is running (its pending events brought this close): stop it instead; the user
+    // can leave once it has ended.
+    if (progress_ && progress_->isVisible()) {
+        progress_->CmdCalcCancel()->click();
+        event->ignore();
+        return;
+    }
     // The child windows go first, so the outline's prompt can still cancel the exit.
     if (!CloseOutline()) {
         event->ignore();

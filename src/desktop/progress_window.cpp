@@ -88,6 +88,10 @@ FormProgress::FormProgress(QWidget* mainWindow, const PlacementContext& placemen
       simulation_(simulation) {
     setObjectName(kWindowName);
     setWindowTitle(QStringLiteral("Kelvandrum Progress Report"));
+    // Pending events run once a year while the plan is calculated; with the other windows open to
+    // input, a Close or an Open could take the plan away from under the calculation. Only this
+    // window (and the message boxes of the run) take input meanwhile.
+    setWindowModality(Qt::ApplicationModal);
 
     labelPrompt_ = new QLabel(this);
     labelPrompt_->setObjectName("LabelPrompt");

@@ -2,6 +2,9 @@
 // the year, one or two bars with their percentage, and Cancel (or Stop). Every setter returns the
 // stop request, true once the user pressed the button since the request was last cleared.
 //
+// While it is shown, the other windows take no input: the calculation lets pending events run, and
+// a command such as Close must not take the plan away from under it.
+//
 // The setters may be called from another thread (a thread that coordinates simulation trials): the
 // change is then posted to the window's thread and the stop request, kept in an atomic, is
 // returned at once.

@@ -21,6 +21,7 @@
 #include "core/host.h"
 #include "desktop/outline_window.h"
 #include "desktop/printable_window.h"
+#include "desktop/progress_window.h"
 #include "files/archive.h"
 #include "files/plan_archive.h"
 #include "files/settings.h"
@@ -360,6 +361,18 @@ TEST_F(ShellWindow, AFailedSaveKeepsTheChangeAndSaysWhere) {
     EXPECT_TRUE(window_->PlanChanged());
     EXPECT_EQ(Caption(), "Kelvandrum - [couple.kel]");
     EXPECT_EQ(testing::ReadBytes(path), before);
+}
+
+TEST_F(ShellWindow, AnExitDuringACalculationStopsTheCalculationInstead) {
+    OpenedOn(Sample("couple.kel", "couple.kel"));
+    FormProgress* progress = window_->LoadProgressWindow(false);
+    progress->ShowCalculationProgressControls();
+    EXPECT_TRUE(progress->isModal());
+    EXPECT_FALSE(window_->close());
+    EXPECT_TRUE(progress->StopRequested());
+    EXPECT_TRUE(window_->OutlineLoaded());
+    window_->UnloadProgressWindow();
+    EXPECT_TRUE(window_->close());
 }
 
 // ---- Recent files -----------------------------------------------------------------------------------
