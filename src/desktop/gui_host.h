@@ -29,7 +29,8 @@ public:
 // (1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No). While the progress window is loaded it
 // stays on top; around a box it is lowered so the box is not hidden behind it. Progress calls reach
 // that window; without one they only report the stop request. A box asked for from another thread
-// is shown on the window thread, which the caller waits for.
+// is shown on the window thread, which the caller waits for: the window thread must go on running
+// events while it waits for such a thread.
 class GuiHost : public Host {
 public:
     explicit GuiHost(QWidget* boxParent = nullptr);

@@ -44,6 +44,15 @@ std::string WithSeparator(const std::filesystem::path& folder) {
     return s;
 }
 
+// A menu caption "&n text": the number keeps its access key, while an ampersand in the text (a
+// path through "R&D", an account "Bonds & Notes") shows as itself.
+QString MenuText(const std::string& caption) {
+    const auto space = caption.find(' ');
+    QString text = QString::fromStdString(space == std::string::npos ? caption : caption.substr(space));
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return space == std::string::npos ? text : QString::fromStdString(caption.substr(0, space)) + text;
+}
+
 PrintableWindow* PrintableOf(QWidget* window) { return dynamic_cast<PrintableWindow*>(window); }
 
 bool IsShown(QWidget* window) { return window != nullptr && !PlacementFrame(*window).isHidden(); }
@@ -496,7 +505,7 @@ void FormMasterMDI::RefreshRecentFileMenu() {
     for (std::size_t i = 0; i < recentActions_.size(); ++i) {
         const bool shown = i < entries.size();
         recentActions_[i]->setVisible(shown);
-        if (shown) recentActions_[i]->setText(QString::fromStdString(entries[i].caption));
+        if (shown) recentActions_[i]->setText(MenuText(entries[i].caption));
     }
     recentSeparator_->setVisible(!entries.empty());
 }
@@ -753,7 +762,7 @@ void FormMasterMDI::RefreshShowHideMenu() {
         const bool used = static_cast<int>(i) < showHide_.Count();
         const auto& entry = used ? showHide_.At(static_cast<int>(i)) : ShowHideList::Entry{};
         showHideActions_[i]->setVisible(used && entry.listed);
-        if (used) showHideActions_[i]->setText(QString::fromStdString(entry.caption));
+        if (used) showHideActions_[i]->setText(MenuText(entry.caption));
     }
 }
 
@@ -832,7 +841,9 @@ void FormMasterMDI::FillWindowList() {
     for (QMdiSubWindow* frame : mdiArea_->subWindowList()) {
         if (frame->isHidden() || frame->widget() == nullptr) continue;
         ++n;
-        QAction* action = windowsMenu_->addAction(QStringLiteral("&%1 %2").arg(n).arg(frame->widget()->windowTitle()));
+        QString title = frame->widget()->windowTitle();
+        title.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction* action = windowsMenu_->addAction(QStringLiteral("&%1 %2").arg(n).arg(title));
         action->setCheckable(true);
         action->setChecked(frame == mdiArea_->activeSubWindow());
         connect(action, &QAction::triggered, this, [this, frame] { mdiArea_->setActiveSubWindow(frame); });

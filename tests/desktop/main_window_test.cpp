@@ -395,6 +395,18 @@ TEST_F(ShellWindow, ARecentFileOpensAndMovesToTheTopAndTheListIsSavedAtExit) {
     EXPECT_EQ(Ini("Kelvandrum.Data", "DataFilePath"), dir_.Path().string() + "/");
 }
 
+TEST_F(ShellWindow, AnAmpersandInAPathShowsAsItself) {
+    std::filesystem::create_directories(dir_ / "R&D");
+    const std::string path = (dir_ / "R&D" / "plan.kel").string();
+    std::filesystem::copy_file(SamplePath("single.kel"), path);
+    OpenedOn(path);
+    EXPECT_EQ(RecentCaptions(), std::vector<std::string>{"&1 " + (dir_ / "R&&D" / "plan.kel").string()});
+    EXPECT_EQ(window_->RecentFiles().Paths(), std::vector<std::string>{path});
+    window_->RecentFileActions()[0]->trigger();
+    EXPECT_EQ(Caption(), "Kelvandrum - [plan.kel]");
+    EXPECT_TRUE(host_.Messages().empty());
+}
+
 TEST_F(ShellWindow, AFullListDropsTheOldest) {
     const std::string a = Sample("couple.kel", "a.kel"), b = Sample("single.kel", "b.kel"),
                       c = Sample("couple.kel", "c.kel");
