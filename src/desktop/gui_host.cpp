@@ -155,10 +155,10 @@ bool GuiHost::SetSimulationComment(const std::string& text) {
     return progress_ ? progress_->SetSimulationComment(QString::fromStdString(text)) : StopRequested();
 }
 
-bool GuiHost::StopRequested() const { return stop_ || (progress_ && progress_->StopRequested()); }
+// Only the progress window's button asks for a stop.
+bool GuiHost::StopRequested() const { return progress_ && progress_->StopRequested(); }
 
 void GuiHost::ClearStopRequest() {
-    stop_ = false;
     if (progress_) progress_->ClearStopRequest();
 }
 

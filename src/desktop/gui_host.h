@@ -3,7 +3,6 @@
 
 #include <QMessageBox>
 #include <QPointer>
-#include <atomic>
 #include <string>
 
 #include "core/host.h"
@@ -68,7 +67,6 @@ private:
 
     QPointer<QWidget> boxParent_;
     QPointer<FormProgress> progress_;
-    std::atomic<bool> stop_{false};
 };
 
 }  // namespace kel
