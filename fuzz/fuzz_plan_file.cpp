@@ -2,11 +2,6 @@
 // writes and reads back unchanged, through the plan file and through the XML export. Build with
 // -DKEL_BUILD_FUZZ=ON and clang; compile the library with -fsanitize=fuzzer-no-link as well so that
 // the reader's code is instrumented.
-//
-// Every person and account draws a process-wide serial that never comes back, and the model
-// refuses to create objects once 32,767 have been drawn. Long campaigns therefore run as a series
-// of shorter processes (-runs=N) over one corpus; the target stops loading plans near the limit so
-// that a long run never reports the exhaustion as a finding.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +14,6 @@
 #include "files/archive.h"
 #include "files/plan_archive.h"
 #include "files/xml_plan.h"
-#include "model/objects.h"
 #include "model/plan.h"
 
 namespace {
@@ -57,9 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kel::HeadlessHost host;
     kel::CheckArchiveVersion(host, archive, "fuzz.kel");
 
-    // Leave room for the largest plan an input of this size can describe.
-    if (kel::RecipientIndexCount() > 32767 - static_cast<long>(size / 8) - 1) return 0;
-
     kel::Plan plan;
     plan.ParametersCollection.AddNewItem();
     if (!kel::LoadPlanArchive(plan, archive, &error)) return 0;
@@ -70,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!kel::EncodeArchive(built, encoded, &error)) return 0;  // e.g. a text longer than a file can hold
     kel::ArchiveValue decoded;
     Check(kel::DecodeArchive(encoded, decoded, &error), "a written plan does not read back:", error);
-    if (kel::RecipientIndexCount() > 32767 - 2 * static_cast<long>(size / 8) - 2) return 0;
     kel::Plan again;
     again.ParametersCollection.AddNewItem();
     Check(kel::LoadPlanArchive(again, decoded, &error), "a written plan does not load:", error);
@@ -79,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(reencoded == encoded, "write, read, write changed the bytes");
 
     // The XML export reads back to the same archive text.
-    if (XmlCanCarry(plan) && kel::RecipientIndexCount() < 32767 - 3 * static_cast<long>(size / 8) - 3) {
+    if (XmlCanCarry(plan)) {
         kel::Plan imported;
         imported.ParametersCollection.AddNewItem();
         Check(kel::LoadPlanFromXmlText(imported, kel::PlanToXmlText(plan), &error),

@@ -1,6 +1,5 @@
 // Feeds arbitrary text to the XML plan import: it must fail with a reason or make a plan that
-// exports and imports again unchanged. Objects draw process-wide serials (see fuzz_plan_file.cpp),
-// so long campaigns run as a series of short processes.
+// exports and imports again unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,14 +10,9 @@
 #include "files/archive.h"
 #include "files/plan_archive.h"
 #include "files/xml_plan.h"
-#include "model/objects.h"
 #include "model/plan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // An element is at least four bytes ("<a/>"), so no input makes more objects than that.
-    const long most = static_cast<long>(size / 4) + 1;
-    if (kel::RecipientIndexCount() > 32767 - 2 * most) return 0;
-
     const std::string_view xml(reinterpret_cast<const char*>(data), size);
     kel::Plan plan;
     plan.ParametersCollection.AddNewItem();

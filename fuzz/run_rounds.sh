@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Runs a fuzz target for a total time as a series of short processes over one corpus.
 #
-# Every person and account a plan loads draws a serial number that the process never gets back,
-# and the model stops creating objects after 32,767 of them. One long libFuzzer process would soon
-# stop exercising the plan loader, so each round starts a fresh process on a small random sample
-# of the corpus for a few hundred runs and adds what it found to the corpus.
+# Each round starts a fresh process on a small random sample of the corpus for a few hundred runs
+# and adds what it found to the corpus, so that a finding never depends on what one long process
+# accumulated before it.
 #
 # Usage: fuzz/run_rounds.sh BUILD_DIR TARGET [SECONDS] [SEED_FILES...]
 #   e.g. fuzz/run_rounds.sh build-fuzz fuzz_plan_file 180 samples/*.kel tests/data/fuzz/*

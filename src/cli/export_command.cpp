@@ -56,26 +56,15 @@ bool PreCalculationChecks(Plan& plan, Host& host) {
     return true;
 }
 
-// One plain calculation, as the desktop's Calculate command makes it. The estate graph's totals
-// live in the calculation's context, which the runner does not hand out, so the calculation is
-// run here directly, the way the runner runs a plain calculation.
+// One plain calculation through the runner, as the desktop's Calculate command makes it; the
+// estate graph's totals stay with the plan results.
 bool CalculateOnce(Plan& plan, CalcSession& session, Host& host, const Clock& clock, EstateGraphTotals& totals) {
     PlanMonteCarlo(plan).InitializeMonteCarloIteration();
-    plan.PlanResults = std::make_shared<PLANRESULTS>();
-    host.ClearStopRequest();
-    host.ShowCalculationProgressControls();
-    CalcContext ctx(plan, session, host, clock);
-    try {
-        CalculatePlan(ctx);
-    } catch (const std::exception& e) {
-        std::cerr << "kelvandrum-cli: the calculation failed: " << e.what() << "\n";
-        return false;
-    }
-    totals.PieChartTaxAmount = ctx.PieChartTaxAmount;
-    totals.PieChartAfterTaxAmount = ctx.PieChartAfterTaxAmount;
-    totals.PieChartGiftAmount = ctx.PieChartGiftAmount;
-    totals.PieChartInsurancePayout = ctx.PieChartInsurancePayout;
-    return ctx.CalculationIsComplete && !ctx.CalculationCancelled;
+    CalculationRunner runner(plan, session, host, clock);
+    const bool ran = runner.RunCalculationTrials() && !runner.CalculationCancelled();
+    if (!runner.ErrorText().empty()) std::cerr << "kelvandrum-cli: the calculation failed: " << runner.ErrorText() << "\n";
+    if (plan.PlanResults) totals = plan.PlanResults->EstateTotals();
+    return ran && runner.CalculationIsComplete();
 }
 
 // The results windows a calculation opens, in their order: the combined and estate results, then

@@ -1,8 +1,10 @@
 #include "cli/report.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include "core/formats.h"
 #include "engine/plan_results.h"
@@ -49,6 +51,12 @@ std::vector<std::string> YearEndRows(const Account& account) {
     std::vector<std::string> rows;
     for (int i = 0; i <= account.YearEndRecordCount && i < static_cast<int>(all.size()); ++i) rows.push_back(all[i]);
     return rows;
+}
+
+// The estate graph's four totals; all 0 without a calculation.
+EstateGraphTotals EstateTotalsOf(const Plan& plan, const CalcOutcome& outcome) {
+    if (!outcome.ran || !plan.PlanResults) return {};
+    return plan.PlanResults->EstateTotals();
 }
 
 std::vector<std::string> EstateJournalRows(Plan& plan) {
@@ -158,6 +166,11 @@ nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome, const std:
     const auto estate = EstateJournalRows(plan);
     j["estate_journal"] = estate.empty() ? nlohmann::json::array() : JournalJson(estate, estate.size() - 1);
     j["ending_estate"] = Amount(outcome.endingEstate);
+    const EstateGraphTotals totals = EstateTotalsOf(plan, outcome);
+    j["estate_totals"] = {{"PieChartTaxAmount", Amount(totals.PieChartTaxAmount)},
+                          {"PieChartAfterTaxAmount", Amount(totals.PieChartAfterTaxAmount)},
+                          {"PieChartGiftAmount", Amount(totals.PieChartGiftAmount)},
+                          {"PieChartInsurancePayout", Amount(totals.PieChartInsurancePayout)}};
 
     nlohmann::json accounts = nlohmann::json::array();
     plan.ForEachAccount([&](const Account& a) {
@@ -192,6 +205,21 @@ void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome) 
     const auto estate = EstateJournalRows(plan);
     if (estate.empty()) out << "(no entries)\n";
     else PrintTable(out, estate);
+    // The slices of the estate graph, under the graph's own captions, amounts aligned on the right.
+    const EstateGraphTotals totals = EstateTotalsOf(plan, outcome);
+    const std::pair<const char*, std::string> slices[] = {
+        {"Estate Taxes:", FormatMoney(totals.PieChartTaxAmount)},
+        {"After Tax Inheritance:", FormatMoney(totals.PieChartAfterTaxAmount)},
+        {"Tax Free Gifts:", FormatMoney(totals.PieChartGiftAmount)},
+        {"Insurance Payout:", FormatMoney(totals.PieChartInsurancePayout)},
+    };
+    std::size_t width = 0;
+    for (const auto& [caption, amount] : slices)
+        width = std::max(width, std::strlen(caption) + 2 + amount.size());
+    out << "\nEstate distribution\n";
+    for (const auto& [caption, amount] : slices) {
+        out << caption << std::string(width - std::strlen(caption) - amount.size(), ' ') << amount << "\n";
+    }
     out << "\nEnding estate of the principals: " << FormatMoney(outcome.endingEstate) << "\n";
     plan.ForEachAccount([&](const Account& a) {
         out << "\n" << a.Title << " (" << a.ObjectType << ")\n";

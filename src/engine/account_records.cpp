@@ -20,6 +20,7 @@ void ResetRunLatches(Account& a) {
     a.DeathNoticeRecieved = false;
     a.MissingBeneficiary = false;
     a.TransferError = false;
+    a.TransferWarningsShown.clear();
     a.BeneficiaryError = false;
     a.PayinError = false;
     a.PayoutError = false;

@@ -87,6 +87,22 @@ void FixLifeAnnuityAmount(CalcContext& ctx, ANNUITY& a, Integer year) {
     a.SingleLifeAnnuityAmount = BalanceSoFar(a) * static_cast<double>(LifePayoutRate(age));
 }
 
+// Once per calculation; not at all in the last plan year when the survivor named first is a spouse
+// (the survivor of the last death is not paid past the end of the plan), as for pensions.
+void WarnMissingBeneficiary(CalcContext& ctx, ANNUITY& a, Integer year) {
+    if (a.MissingBeneficiary) return;
+    if (year == ctx.PlanEndYear) {
+        Integer priority = 0;
+        bool found = false;
+        if (FindSpousalBeneficiary(ctx, priority, a, found)) return;
+    }
+    a.MissingBeneficiary = true;
+    LogJournalWarning(ctx,
+                      "Beneficiary for " + a.Title + " not found. Payments after " +
+                          std::to_string(year - 1) + " are lost.",
+                      a, &ctx.CalculationCancelled);
+}
+
 void GetAnnuityPayments(CalcContext& ctx, ANNUITY& a, Integer year, Currency& collected) {
     Currency payment;
     a.CurrentBeneficialOwner.clear();
@@ -122,12 +138,8 @@ void GetAnnuityPayments(CalcContext& ctx, ANNUITY& a, Integer year, Currency& co
                 payment = a.ContingentAnnuitantLifeAnnuityAmount *
                           static_cast<double>(a.ContingentBeneficiaryPercentage);
             }
-        } else if ((termSurvivor || a.ContingentAnnuitantPolicy) && !a.MissingBeneficiary) {
-            a.MissingBeneficiary = true;
-            LogJournalWarning(ctx,
-                              "Beneficiary for " + a.Title + " not found. Payments after " +
-                                  std::to_string(year - 1) + " are lost.",
-                              a, &ctx.CalculationCancelled);
+        } else if (termSurvivor || a.ContingentAnnuitantPolicy) {
+            WarnMissingBeneficiary(ctx, a, year);
         }
     }
 

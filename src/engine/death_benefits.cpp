@@ -408,16 +408,21 @@ void PayDeathBenefits(CalcContext& ctx, Integer code, Integer year, Account& acc
             results.LogEstateEntry(year, amount, line);
 
             if (!insurance) account.YearsTransfers += amount;
-            if (spousal && recipient.account != nullptr) {
-                // Money moved within the household is neither an addition nor an expense of it.
-                results.PostResultRecord(year, Currency(), -amount, -amount, Currency(), Currency(),
-                                         &account);
-            }
-            if (recipient.account != nullptr &&
-                !ReceiveMoneyTransfer(ctx, amount, name, year, account, suffix)) {
-                Warn(ctx, "Unable to transfer beneficiary benefit paid to " + name + " from " + account.Title,
-                     account);
-                if (ctx.CalculationCancelled) break;
+            if (recipient.account != nullptr) {
+                if (ReceiveMoneyTransfer(ctx, amount, name, year, account, suffix)) {
+                    // Money moved within the household is neither an addition nor an expense of it.
+                    // A policy's benefit was never its expense: reaching the spouse's account, it is
+                    // an addition. Money that never arrived stays an expense of the giving account.
+                    if (spousal && !insurance) {
+                        results.PostResultRecord(year, Currency(), -amount, -amount, Currency(), Currency(),
+                                                 &account);
+                    }
+                } else {
+                    Warn(ctx,
+                         "Unable to transfer beneficiary benefit paid to " + name + " from " + account.Title,
+                         account);
+                    if (ctx.CalculationCancelled) break;
+                }
             }
         }
         if (last) break;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/calc_context.h"
 #include "engine/driver.h"
@@ -26,15 +27,14 @@ PERSON* FindPerson(CalcContext& ctx, const std::string& title) {
     return nullptr;
 }
 
-// Visits every recipient index of the person's yearly tables. The tables are sized when the
-// calculation starts; persons and accounts created since then have no cell, and a person whose
-// tables were never sized has none at all.
+// Visits every recipient of the person's yearly tables. The tables are sized when the calculation
+// starts, one cell for each person and account of the plan; persons and accounts created since
+// then have no cell, and a person whose tables were never sized has none at all.
 template <class F>
-void ForEachRecipient(F&& visit) {
-    const Integer count = RecipientIndexCount();
-    for (int k = 1; k <= count; ++k) {
+void ForEachRecipient(const PERSON& person, F&& visit) {
+    for (const RecipientSerial k : person.CumulativeYearlyBequeathsRecipients()) {
         try {
-            visit(static_cast<Integer>(k));
+            visit(k);
         } catch (const std::out_of_range&) {
             return;
         }
@@ -100,7 +100,7 @@ void LogYearsGifts(CalcContext& ctx, Integer year) {
         try {
             Currency taxable;
             Currency gifts;
-            ForEachRecipient([&](Integer k) {
+            ForEachRecipient(person, [&](RecipientSerial k) {
                 SplitAgainstExclusion(person.GetTheCumulativeYearlyBequeaths(k), exclusion, taxable, gifts);
             });
             PLANRESULTS& results = ctx.Results();
@@ -143,10 +143,10 @@ void AccumulateGiftsAndBequests(CalcContext& ctx, Integer /*year*/, bool resetMo
         ctx.TotalNetInheritance = Currency();
         ctx.IrrevocableTrustGain = Currency();
         ctx.TotalInsuranceToHeirs = Currency();
-        const Integer count = RecipientIndexCount();
+        const std::vector<RecipientSerial> recipients = ctx.plan.RecipientIndexes();
         for (PERSON& person : ctx.plan.Persons) {
-            person.DimensionCumulativeYearlyBequeaths(count);
-            person.DimensionCumulativeYearlyPremiums(count);
+            person.DimensionCumulativeYearlyBequeaths(recipients);
+            person.DimensionCumulativeYearlyPremiums(recipients);
             person.CumulativeEstateBequeaths = Currency();
             person.CumulativeEstateGifts = Currency();
             person.CumulativeInsuranceGifts = Currency();
@@ -161,7 +161,7 @@ void AccumulateGiftsAndBequests(CalcContext& ctx, Integer /*year*/, bool resetMo
             Currency taxable;
             Currency gifts;
             Currency insurance;
-            ForEachRecipient([&](Integer k) {
+            ForEachRecipient(person, [&](RecipientSerial k) {
                 SplitAgainstExclusion(person.GetTheCumulativeYearlyBequeaths(k), exclusion, taxable, gifts);
                 const Currency premiums = person.GetTheCumulativeYearlyPremiums(k);
                 insurance += premiums < gifts ? premiums : gifts;
@@ -246,6 +246,8 @@ Currency SettleEstate(CalcContext& ctx, Integer year, const std::optional<std::s
     ctx.PieChartGiftAmount += plainGifts;
     ctx.PieChartInsurancePayout += ctx.InsuranceBenefitsToTrusts;
     ctx.InsuranceBenefitsToTrusts = Currency();
+    results.SetEstateTotals(EstateGraphTotals{ctx.PieChartTaxAmount, ctx.PieChartAfterTaxAmount,
+                                              ctx.PieChartGiftAmount, ctx.PieChartInsurancePayout});
     return ctx.TotalNetInheritance + ctx.IrrevocableTrustGain + ctx.TotalInsuranceToHeirs;
 }
 

@@ -32,11 +32,11 @@ void PLANRESULTS::InitializeAllResults(Integer calculationStartYear) {
     Fresh(combined_);
     Fresh(estateJournal_);
     estateCount_ = 0;
+    estateTotals_ = EstateGraphTotals{};
     lastYearIndex_ = 0;
     // One object serves every trial of a simulation: rows built for an earlier result are stale.
     rows_.clear();
     rowsBuilt_ = false;
-    estateGraph_ = EstateGraphTotals{};
     complete_ = false;
 }
 

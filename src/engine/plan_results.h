@@ -12,12 +12,13 @@
 namespace kel {
 
 // The four slices of the estate graph: estate tax, what the heirs keep after tax, gifts that were
-// not insurance premiums, insurance benefits.
+// not insurance premiums, and insurance benefits paid into trusts.
 struct EstateGraphTotals {
     Currency PieChartTaxAmount;
     Currency PieChartAfterTaxAmount;
     Currency PieChartGiftAmount;
     Currency PieChartInsurancePayout;
+    friend bool operator==(const EstateGraphTotals&, const EstateGraphTotals&) = default;
 };
 
 class PLANRESULTS {
@@ -48,20 +49,24 @@ public:
     const std::vector<std::string>& YearLabels();
     const std::vector<YearlyDataRecord>& CombinedYearlyData();
 
+    // The estate graph's totals as the estate settlement of the calculation left them; all 0 after
+    // InitializeAllResults, so that the graph, the export and the command line read one record.
+    const EstateGraphTotals& EstateTotals() const { return estateTotals_; }
+    void SetEstateTotals(const EstateGraphTotals& totals) { estateTotals_ = totals; }
+
     Integer LastYearIndex() const { return lastYearIndex_; }
     Integer EstateEntryCount() const { return estateCount_; }
     const std::vector<std::string>& EstateJournal() const { return estateJournal_; }
     // 6 once the combined rows were built.
     Integer GridColumnCount() const { return gridColumns_; }
 
-    // The end of a calculation that ran to its end: the results windows read the estate graph's
-    // totals and whether the figures are complete long after the run's context is gone.
+    // The end of a calculation that ran to its end: the results windows read whether the figures
+    // are complete long after the run's context is gone.
     void CalculationCompleted(const EstateGraphTotals& totals) {
-        estateGraph_ = totals;
+        estateTotals_ = totals;
         complete_ = true;
     }
     bool CalculationIsComplete() const { return complete_; }
-    const EstateGraphTotals& EstateGraph() const { return estateGraph_; }
 
 private:
     void TrimGraphSeries();
@@ -76,7 +81,7 @@ private:
     Integer gridColumns_ = 0;
     std::vector<std::string> estateJournal_;
     Integer estateCount_ = 0;
-    EstateGraphTotals estateGraph_;
+    EstateGraphTotals estateTotals_;
     bool complete_ = false;
 };
 

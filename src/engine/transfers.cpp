@@ -1,7 +1,9 @@
 #include "engine/transfers.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/formats.h"
 #include "engine/account_taxes.h"
@@ -38,6 +40,18 @@ void PostWithinHousehold(CalcContext& ctx, Integer year, Currency amount, const 
                                    Currency(), &account);
 }
 
+// The plan errors that stop an account's transfers are met again every year, and in both transfer
+// phases. Each time its line goes into the journal; the box is shown once per account and
+// calculation. `key` names a warning whose text changes from year to year.
+void WarnTransfersStopped(CalcContext& ctx, const std::string& text, Account& account,
+                          const std::string& key = std::string()) {
+    if (account.TransferWarningsShown.insert(key.empty() ? text : key).second) {
+        Warn(ctx, text, account);
+    } else {
+        account.LogJournalEntry(0, Currency(), text);
+    }
+}
+
 bool IsIrrevocableTrust(const Account& account) {
     const ASSET* asset = account.As<ASSET>();
     return asset != nullptr && asset->IrrevocableTrust;
@@ -56,7 +70,7 @@ bool IsTrustInsurance(const Account& account) {
 // Records a gift (or the part of it that paid premiums) in the giver's yearly table. Those tables
 // are sized when the calculation starts; a recipient they do not cover is passed over, like any
 // failing step of a pass over the persons.
-void AddYearlyGift(PERSON& giver, Integer recipientIndex, Currency amount, bool premiums) {
+void AddYearlyGift(PERSON& giver, RecipientSerial recipientIndex, Currency amount, bool premiums) {
     try {
         if (premiums) {
             giver.AddToCumulativeYearlyPremiums(recipientIndex, amount);
@@ -262,7 +276,7 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
             }
         }
         if (account.OwnerNotFound) {
-            Warn(ctx, account.OwnerNotFoundErrmsg + kTransfersNotPaid, account);
+            WarnTransfersStopped(ctx, account.OwnerNotFoundErrmsg + kTransfersNotPaid, account);
             return;
         }
         givingOwnerTitle = account.OwnerTitle;
@@ -271,14 +285,14 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
         if (!jointTitle.empty()) {
             const FoundObject joint = FindObjectByTitle(ctx.plan, jointTitle);
             if (!joint.IsPerson() && !joint.IsAccount()) {
-                Warn(ctx,
-                     "Unable to find joint owner " + jointTitle + " of " + account.Title + "." +
-                         kTransfersNotPaid,
-                     account);
+                WarnTransfersStopped(ctx,
+                                     "Unable to find joint owner " + jointTitle + " of " + account.Title +
+                                         "." + kTransfersNotPaid,
+                                     account);
                 return;
             }
             if (joint.IsAccount() && joint.Acct->OwnerNotFound) {
-                Warn(ctx, joint.Acct->OwnerNotFoundErrmsg + kTransfersNotPaid, account);
+                WarnTransfersStopped(ctx, joint.Acct->OwnerNotFoundErrmsg + kTransfersNotPaid, account);
                 return;
             }
             jointOwner = joint.Person;
@@ -286,18 +300,27 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
     }
     const bool giverIsSpouse = owner != nullptr && owner->IsASpouse;
 
+    // In increasing priority; equal priorities (and transfers never given one) in the order they
+    // were entered.
+    std::vector<const TRANSFER*> ordered;
+    ordered.reserve(static_cast<std::size_t>(account.Transfers.Count()));
+    for (const TRANSFER& t : account.Transfers) ordered.push_back(&t);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TRANSFER* a, const TRANSFER* b) { return a->Priority < b->Priority; });
+
     const Currency balance = CurrentBalance(account);
     Currency transferred;
     int position = 0;
-    for (const TRANSFER& transfer : account.Transfers) {
+    for (const TRANSFER* next : ordered) {
+        const TRANSFER& transfer = *next;
         ++position;
         const std::string& destTitle = transfer.DestinationTitle;
         const FoundObject dest = FindObjectByTitle(ctx.plan, destTitle);
         if (!dest.IsPerson() && !dest.IsAccount()) {
-            Warn(ctx,
-                 "Unable to find destination " + destTitle + " for transfer from " + account.Title + "." +
-                     kTransfersNotPaid,
-                 account);
+            WarnTransfersStopped(ctx,
+                                 "Unable to find destination " + destTitle + " for transfer from " +
+                                     account.Title + "." + kTransfersNotPaid,
+                                 account);
             return;
         }
         if (dest.IsPerson() && dest.Person->IsASpouse) {
@@ -315,14 +338,16 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
             return;
         }
         if (dest.IsAccount() && dest.Acct->Kind() == AccountKind::Pension) {
-            Warn(ctx,
-                 "Pension " + dest.Acct->Title +
-                     " can not be transfer destination. Transfers were not paid. Plan results are in error.",
-                 account);
+            WarnTransfersStopped(
+                ctx,
+                "Pension " + dest.Acct->Title +
+                    " can not be transfer destination. Transfers were not paid. Plan results "
+                    "are in error.",
+                account);
             return;
         }
         if (dest.IsAccount() && dest.Acct->OwnerNotFound) {
-            Warn(ctx, dest.Acct->OwnerNotFoundErrmsg + kTransfersNotPaid, account);
+            WarnTransfersStopped(ctx, dest.Acct->OwnerNotFoundErrmsg + kTransfersNotPaid, account);
             return;
         }
 
@@ -402,14 +427,15 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
                             const std::string& sourceTitle = destIra->RothIRATaxSourceTitle;
                             const FoundObject payer = FindObjectByTitle(ctx.plan, sourceTitle);
                             if (!payer.IsAccount()) {
-                                Warn(ctx,
-                                     "Can't find " + sourceTitle + ", tax not deducted. Forecast in error.",
-                                     account);
+                                WarnTransfersStopped(
+                                    ctx,
+                                    "Can't find " + sourceTitle + ", tax not deducted. Forecast in error.",
+                                    account);
                             } else if (CurrentBalance(*payer.Acct) < conversionTax) {
-                                Warn(ctx,
-                                     "Not enough money in " + sourceTitle +
-                                         ", tax not deducted. Forecast in error.",
-                                     account);
+                                WarnTransfersStopped(ctx,
+                                                     "Not enough money in " + sourceTitle +
+                                                         ", tax not deducted. Forecast in error.",
+                                                     account);
                             } else {
                                 payer.Acct->YearsTaxPayments += conversionTax;
                                 payer.Acct->LogJournalEntry(
@@ -433,14 +459,16 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
                 }
             }
             if (invalid) {
-                Warn(ctx,
-                     "Your specified transfer from " + account.Title + " to " + destAccount->Title + " in " +
-                         std::to_string(year) + " is not a valid IRA or 401(k) rollover." + kCrLf +
-                         (rothToTraditional
-                              ? "You can not rollover a Roth account to a non-Roth account" + kCrLf
-                              : std::string()) +
-                         "The transfer was not paid. Plan results are in error.",
-                     account);
+                // The text names the year; the same rollover is one warning.
+                WarnTransfersStopped(
+                    ctx,
+                    "Your specified transfer from " + account.Title + " to " + destAccount->Title + " in " +
+                        std::to_string(year) + " is not a valid IRA or 401(k) rollover." + kCrLf +
+                        (rothToTraditional
+                             ? "You can not rollover a Roth account to a non-Roth account" + kCrLf
+                             : std::string()) +
+                        "The transfer was not paid. Plan results are in error.",
+                    account, "rollover to " + destAccount->Title);
                 return;
             }
         } else {
@@ -472,7 +500,7 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
         // A transfer out of a person's account to anybody but a spouse is that person's gift; a person
         // joint owner gives half of it.
         if (!spousal && owner != nullptr) {
-            const Integer recipient =
+            const RecipientSerial recipient =
                 destAccount != nullptr ? destAccount->RecipientIndex : dest.Person->RecipientIndex;
             Giver givers[2];
             int count = 0;
@@ -529,16 +557,20 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
 
         account.YearsTransfers += net;
         account.YearsTaxPayments += tax;
-        if (destAccount != nullptr && destAccount->Kind() != AccountKind::Insurance &&
-            destAccount->OwnerIsASpouse && !destAccount->OwnerIsIrrevocableTrust &&
-            !IsIrrevocableTrust(*destAccount)) {
-            PostWithinHousehold(ctx, year, net, account, false);
-        }
-
-        if (destAccount != nullptr && !ReceiveMoneyTransfer(ctx, net, destTitle, year, account)) {
-            Warn(ctx, "Unable to complete money transfer to " + destTitle + " from " + account.Title,
-                 account);
-            if (ctx.CalculationCancelled) return;
+        if (destAccount != nullptr) {
+            if (ReceiveMoneyTransfer(ctx, net, destTitle, year, account)) {
+                // Only money that arrived stayed in the household; a transfer that could not be
+                // delivered remains the giving account's expense.
+                if (destAccount->Kind() != AccountKind::Insurance && destAccount->OwnerIsASpouse &&
+                    !destAccount->OwnerIsIrrevocableTrust && !IsIrrevocableTrust(*destAccount)) {
+                    PostWithinHousehold(ctx, year, net, account, false);
+                }
+            } else {
+                WarnTransfersStopped(
+                    ctx, "Unable to complete money transfer to " + destTitle + " from " + account.Title,
+                    account);
+                if (ctx.CalculationCancelled) return;
+            }
         }
         if (last || ctx.CalculationCancelled) return;
     }

@@ -14,6 +14,7 @@
 
 #include "core/currency.h"
 #include "core/host.h"
+#include "engine/plan_results.h"
 #include "export/workbook.h"
 #include "model/plan.h"
 
@@ -31,14 +32,6 @@ inline constexpr int CombinedResults = 4;  // the combined yearly results
 inline constexpr int PensionResults = 5;   // pensions
 inline constexpr int MonteCarlo = 6;       // the simulation's table and histogram
 }  // namespace grid_kind
-
-// The four totals of the estate graph left by the last calculation.
-struct EstateGraphTotals {
-    Currency PieChartTaxAmount;
-    Currency PieChartAfterTaxAmount;
-    Currency PieChartGiftAmount;
-    Currency PieChartInsurancePayout;
-};
 
 // The series check boxes of a results window.
 struct GraphSeriesTicks {

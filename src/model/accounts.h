@@ -3,6 +3,7 @@
 // each class adds its own inputs and working state. ObjectType (and Kind()) tells the class.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ public:
     Currency CumulativeBenefitPaid;
     bool FirstBeneficiaryPassDone = false;
     bool TransferError = false;
+    // The warnings that stop the account's transfers come back every year; each is shown in a box
+    // once per calculation (its journal line is written every time). Cleared with the latches.
+    std::set<std::string> TransferWarningsShown;
     bool BeneficiaryError = false;
     bool PayinError = false;
     bool PayoutError = false;
@@ -93,7 +97,7 @@ public:
     Currency YearsNetPayout;
     Currency YearsEndingBalance;
 
-    Integer RecipientIndex = 0;
+    RecipientSerial RecipientIndex = 0;
 
     // Created with the account, in this order, and always present.
     kel::Beneficiaries Beneficiaries;

@@ -3,6 +3,7 @@
 // calculation and never kept in plan files.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,13 +41,17 @@ public:
     int Number;
 };
 
+// The serial number of a person or account (its RecipientIndex). It is never kept in files, so it
+// is as wide as a process that opens plan after plan for as long as it runs could ever need.
+using RecipientSerial = std::int64_t;
+
 // The process-wide serial number shared by persons and accounts. It only grows: the first object
-// gets 1, and it is never reset while the process runs, so per-recipient tables sized by it stay
-// valid across plans. The serial is a 16-bit Integer; drawing past 32767 throws ModelError
-// (6, "Overflow") rather than wrapping into indexes that would collide.
-Integer NextRecipientIndex();
+// gets 1, and it is never reset or reused while the process runs. Drawing past the largest serial
+// (unreachable in practice) throws ModelError (6, "Overflow") rather than wrapping into serials
+// that would collide.
+RecipientSerial NextRecipientIndex();
 // The last serial drawn (0 before the first draw).
-Integer RecipientIndexCount();
+RecipientSerial RecipientIndexCount();
 
 // Root of every plan object, so that collections and the outline can handle members generically.
 class PlanObject {
@@ -96,7 +101,7 @@ public:
     Currency CumulativeInsuranceGifts;
     Currency CumulativeInsuranceBequeaths;
     bool Dead = false;
-    Integer RecipientIndex = 0;
+    RecipientSerial RecipientIndex = 0;
     // A person's five instruction-collection properties are declared by the plan format but never
     // created; they are always empty, so they are not represented here.
 
@@ -113,21 +118,39 @@ public:
     bool CurrentWizardDisplay = false;        // working state
     Currency TotalCumulative2001TaxActGifts;  // working state
 
-    // Per-recipient tables, indexed 1..n by RecipientIndex. Dimensioning makes them 1..n, all 0.
-    // An index outside 1..n throws std::out_of_range.
+    // Per-recipient tables of this year's gifts, indexed by the recipients' RecipientIndex.
+    // Dimensioning gives the table one cell, 0, for each recipient listed (the persons and accounts
+    // of the plan being calculated), so a table is as large as its plan, however high the serials
+    // have grown. An index the table does not hold throws std::out_of_range.
     void AddToCumulative2001TaxActGifts(Currency amount);
-    void ClearTheCumulativeYearlyPremiums(Integer index);
-    void ClearTheCumulativeYearlyBequeaths(Integer index);
-    Currency GetTheCumulativeYearlyPremiums(Integer index) const;
-    Currency GetTheCumulativeYearlyBequeaths(Integer index) const;
-    void AddToCumulativeYearlyPremiums(Integer index, Currency amount);
-    void AddToCumulativeYearlyBequeaths(Integer index, Currency amount);
-    void DimensionCumulativeYearlyPremiums(Integer count);
-    void DimensionCumulativeYearlyBequeaths(Integer count);
+    void ClearTheCumulativeYearlyPremiums(RecipientSerial index);
+    void ClearTheCumulativeYearlyBequeaths(RecipientSerial index);
+    Currency GetTheCumulativeYearlyPremiums(RecipientSerial index) const;
+    Currency GetTheCumulativeYearlyBequeaths(RecipientSerial index) const;
+    void AddToCumulativeYearlyPremiums(RecipientSerial index, Currency amount);
+    void AddToCumulativeYearlyBequeaths(RecipientSerial index, Currency amount);
+    void DimensionCumulativeYearlyPremiums(std::vector<RecipientSerial> recipients);
+    void DimensionCumulativeYearlyBequeaths(std::vector<RecipientSerial> recipients);
+    // The recipients each table holds a cell for, in increasing order (creation order).
+    const std::vector<RecipientSerial>& CumulativeYearlyPremiumsRecipients() const {
+        return cumulativeYearlyPremiums_.recipients;
+    }
+    const std::vector<RecipientSerial>& CumulativeYearlyBequeathsRecipients() const {
+        return cumulativeYearlyBequeaths_.recipients;
+    }
 
 private:
-    std::vector<Currency> cumulativeYearlyPremiums_;   // element 0 unused
-    std::vector<Currency> cumulativeYearlyBequeaths_;  // element 0 unused
+    // Cells kept in the order of their recipients, found by binary search.
+    struct RecipientTable {
+        std::vector<RecipientSerial> recipients;
+        std::vector<Currency> amounts;
+
+        void Dimension(std::vector<RecipientSerial> list);
+        // Where the recipient's cell is; throws std::out_of_range when the table has none.
+        std::size_t Slot(RecipientSerial index) const;
+    };
+    RecipientTable cumulativeYearlyPremiums_;
+    RecipientTable cumulativeYearlyBequeaths_;
 };
 
 // New money from outside the plan paid into the account ("deposit").

@@ -1,6 +1,17 @@
 #include "model/plan.h"
 
+#include <algorithm>
+
 namespace kel {
+
+std::vector<RecipientSerial> Plan::RecipientIndexes() const {
+    std::vector<RecipientSerial> serials;
+    serials.reserve(static_cast<std::size_t>(Persons.Count() + AccountCount()));
+    for (const PERSON& person : Persons) serials.push_back(person.RecipientIndex);
+    ForEachAccount([&](const Account& a) { serials.push_back(a.RecipientIndex); });
+    std::sort(serials.begin(), serials.end());
+    return serials;
+}
 
 std::vector<Account*> Plan::Accounts() {
     std::vector<Account*> all;

@@ -66,6 +66,10 @@ public:
         for (const auto& a : IRAs) visit(static_cast<const Account&>(a));
         for (const auto& a : Pensions) visit(static_cast<const Account&>(a));
     }
+    // The RecipientIndex of every person and account, in increasing order: the recipients that the
+    // persons' yearly gift tables hold a cell for.
+    std::vector<RecipientSerial> RecipientIndexes() const;
+
     std::vector<Account*> Accounts();
     std::vector<const Account*> Accounts() const;
     int AccountCount() const {

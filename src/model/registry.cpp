@@ -85,7 +85,20 @@ void ResolveAccountOwner(Plan& plan, Account& account) {
     // walk remembers where it has been so that such a chain ends.
     std::set<const Account*> visited{&account};
 
-    for (;;) {
+    // An irrevocable trust needs no owner (its entry page accepts none): it then owns itself, as
+    // any account held by a trust belongs to that trust.
+    const ASSET* asset = account.As<ASSET>();
+    const bool ownsItself = asset != nullptr && asset->IrrevocableTrust &&
+                            account.CurrentBeneficialOwner.empty() && account.Owner.empty();
+    if (ownsItself) {
+        account.OwnerTitle = account.Title;
+        account.OwnerIsIrrevocableTrust = true;
+        account.OwnerIsNotASpouse = true;
+        jointOwner = account.JointOwner;
+        linkTitle = account.Title;
+    }
+
+    while (!ownsItself) {
         const std::string ownerName =
             link->CurrentBeneficialOwner.empty() ? link->Owner : link->CurrentBeneficialOwner;
         jointOwner = link->JointOwner;

@@ -347,7 +347,7 @@ ResultGraph ResultGraphFor(const ResultsSource& source, const std::string& title
         }
         case ResultWindowKind::Estate: {
             EstateGraphTotals totals;
-            if (plan.PlanResults) totals = plan.PlanResults->EstateGraph();
+            if (plan.PlanResults) totals = plan.PlanResults->EstateTotals();
             return DrawEstatePieChart(complete, totals.PieChartTaxAmount, totals.PieChartAfterTaxAmount,
                                       totals.PieChartGiftAmount, totals.PieChartInsurancePayout);
         }

@@ -106,6 +106,10 @@ TEST_F(CliTest, CalcJsonHasTheDocumentedShape) {
     EXPECT_EQ(j.at("combined").back().at("year"), j.at("plan").at("end_year"));
     ExpectJournal(j.at("estate_journal"), "estate_journal");
     ExpectAmount(j.at("ending_estate"), "ending_estate");
+    ASSERT_EQ(j.at("estate_totals").size(), 4u);
+    for (const char* k :
+         {"PieChartTaxAmount", "PieChartAfterTaxAmount", "PieChartGiftAmount", "PieChartInsurancePayout"})
+        ExpectAmount(j.at("estate_totals").at(k), k);
     ASSERT_FALSE(j.at("accounts").empty());
     for (const auto& a : j.at("accounts")) {
         ASSERT_TRUE(a.at("title").is_string());
@@ -141,6 +145,44 @@ TEST_F(CliTest, CalcTextShowsTheTablesAndIsRepeatable) {
     // The same plan and the same day give the same report.
     const RunResult b = Run("calc " + Quote(Sample("single.kel")) + " --today 2026-12-12");
     EXPECT_EQ(a.out, b.out);
+}
+
+// Pat (70 in 2030, dies at 80 in 2040) gives an ownerless life-insurance trust 14,000 a year for
+// ten years; the trust earns 1/16 a year untaxed and receives Pat's 200,000 policy. Under the old
+// law (2001 act rescinded) each gift is 10,000 tax free and 4,000 taxable; the estate of 200,000
+// (40,000 of bequests and 160,000 of savings) pays no tax. Net inheritance 300,000 less 100,000 of
+// plain gifts, plus the trust's gain of 58,381.5137 (the engine's test works it year by year).
+TEST_F(CliTest, CalcReportsTheEstateGraphTotals) {
+    const RunResult json =
+        Run("calc " + Quote(Fixture("trust-gifts.xml")) + " --today 2025-01-15 --format json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto j = nlohmann::json::parse(json.out);
+    EXPECT_TRUE(j.at("messages").empty()) << j.at("messages").dump();
+    const auto& totals = j.at("estate_totals");
+    EXPECT_EQ(totals.size(), 4u);
+    EXPECT_EQ(totals.at("PieChartTaxAmount"), 0);
+    EXPECT_EQ(totals.at("PieChartAfterTaxAmount"), 258381.5137);
+    EXPECT_EQ(totals.at("PieChartGiftAmount"), 100000);
+    EXPECT_EQ(totals.at("PieChartInsurancePayout"), 200000);
+
+    const RunResult text = Run("calc " + Quote(Fixture("trust-gifts.xml")) + " --today 2025-01-15");
+    ASSERT_EQ(text.status, 0) << text.err;
+    const std::string block =
+        "\nEstate distribution\n"
+        "Estate Taxes:                 0\n"
+        "After Tax Inheritance:  258,382\n"
+        "Tax Free Gifts:         100,000\n"
+        "Insurance Payout:       200,000\n";
+    const std::size_t at = text.out.find(block);
+    ASSERT_NE(at, std::string::npos) << text.out;
+    // After the estate journal, before the accounts.
+    EXPECT_LT(text.out.find("Any additional effect of your state estate tax is not included"), at);
+    EXPECT_GT(text.out.find("Savings (asset)"), at);
+
+    // Without a calculation the totals are 0.
+    const auto none =
+        nlohmann::json::parse(Run("calc " + Quote(Fixture("missing-owner.xml")) + " --format json").out);
+    EXPECT_EQ(none.at("estate_totals").at("PieChartAfterTaxAmount"), 0);
 }
 
 TEST_F(CliTest, CancelAnswerStopsTheRunAtTheFirstBoxOfferingCancel) {

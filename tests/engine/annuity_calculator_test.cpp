@@ -323,6 +323,53 @@ TEST_F(AnnuityYears, AfterTheOwnersDeathOnlyASurvivorPolicyPaysItsBeneficiary) {
     }
 }
 
+// Pat (70 in 2030) dies at 73 in 2033, Sam (68) at 74 in 2036, the last plan year. Pat's annuity
+// pays 10,000 a year from 2030 and half of it to Sam after Pat's death; with no balance each
+// payment is taxed whole at 20 %. The surplus goes to Sam's savings. In 2036 Sam is dead too and
+// the survivor payment ends with the plan: when the first beneficiary instruction is spousal, that
+// is no loss to warn about (as for pensions); otherwise it is reported.
+TEST(AnnuityPlan, SurvivorOfTheLastDeathIsNotMissedWhenTheFirstBeneficiaryIsSpousal) {
+    for (const bool spousal : {true, false}) {
+        SCOPED_TRACE(spousal);
+        EnginePlan p;
+        p.params->YourEstimatedROI = 0;
+        p.params->SurplusPayoutDestinationTitle = "Sam's Savings";
+        p.AddPerson("Pat", 1960, 73);
+        p.AddPerson("Sam", 1962, 74);
+        ASSET& savings = p.AddAsset("Sam's Savings", "Sam", 0);
+        ANNUITY& a = AddAnnuity(p, "Annuity", "Pat", 0, 0);
+        a.VariableAnnuity = false;
+        a.NormalAnnuity = true;
+        a.AnnuityCommencementYear = 2030;
+        a.ContingentAnnuitantPolicy = true;
+        a.ContingentAnnuitantLifeAnnuityAmount = Money(10000);
+        a.ContingentBeneficiaryPercentage = 0.5f;
+        BENEFICIARY& b = *a.Beneficiaries.AddNewItem();
+        b.BeneficiaryName = "Sam";
+        b.AllocationPriority = 1;
+        b.Spousal = spousal;
+
+        CalcContext& ctx = p.Calculate();
+        ASSERT_TRUE(ctx.CalculationIsComplete);
+        EXPECT_EQ(ctx.PlanEndYear, 2036);
+        // 2030-2032: 10,000 to Pat, 8,000 net; 2033-2035: 5,000 to Sam, 4,000 net; 2036: nothing.
+        EXPECT_EQ(a.YearlyData()[3].YearsNetPayout, Money(8000));
+        EXPECT_EQ(a.YearlyData()[4].YearsNetPayout, Money(4000));
+        EXPECT_EQ(a.YearlyData()[6].YearsNetPayout, Money(4000));
+        EXPECT_EQ(a.YearlyData()[7].YearsNetPayout, Money(0));
+        EXPECT_EQ(savings.YearlyData()[6].YearsEndingBalance, Money(3 * 8000 + 3 * 4000));
+        const std::string text = "Beneficiary for Annuity not found. Payments after 2035 are lost.";
+        if (spousal) {
+            EXPECT_TRUE(p.host.Messages().empty());
+            EXPECT_EQ(Journal(a).back(), "2035\t4,000\tNet annuity payout to Sam");
+        } else {
+            ASSERT_EQ(p.host.Messages().size(), 1u);
+            EXPECT_EQ(p.host.Messages()[0].text, text);
+            EXPECT_EQ(Journal(a).back(), "0\t0\t" + text);
+        }
+    }
+}
+
 TEST_F(AnnuityYears, VariableAnnuityOfAnOwnerWhoDiesBeforeItCommencesGoesToTheBeneficiaries) {
     p.AddPerson("Pat", 1960, 71);  // dies in 2031
     p.AddPerson("Sam", 1962, 90);

@@ -214,6 +214,88 @@ TEST_F(PatsDeath, SpousesAccountReceivesUntaxedAndTheMoneyStaysInTheHousehold) {
     EXPECT_EQ(year.YearsExpenses, Money(-100000));
 }
 
+// Each spouse names the other's account as beneficiary, and Pat also moves 10,000 a year into
+// Sam's Savings. Sam dies first (2033), so from then on the transfers, and at Pat's death (2036,
+// the last plan year) the benefit, cannot reach Sam's Savings: the money leaves Pat's Savings and
+// the household, and the plan is reported in error. Money that does reach the other spouse's
+// account is neither an addition nor a deletion of the household; money lost on the way is a
+// deletion, never a negative addition. No earnings.
+TEST(DeathBenefits, MoneyThatCannotReachADeadSpousesAccountIsADeletionOfTheHousehold) {
+    EnginePlan p;
+    p.params->YourEstimatedROI = 0;
+    p.AddPerson("Pat", 1960, 76);
+    p.AddPerson("Sam", 1962, 71);
+    ASSET& pats = p.AddAsset("Pat's Savings", "Pat", 100000);
+    ASSET& sams = p.AddAsset("Sam's Savings", "Sam", 50000);
+    AddBeneficiary(pats, "Sam's Savings", 1).Spousal = true;
+    AddBeneficiary(sams, "Pat's Savings", 1).Spousal = true;
+    TRANSFER& t = *pats.Transfers.AddNewItem();
+    t.DestinationTitle = "Sam's Savings";
+    t.TransferAmount = Money(10000);
+    CalcContext& ctx = p.Calculate();
+    ASSERT_TRUE(ctx.CalculationIsComplete);
+
+    // 2030-2032: 10,000 moves from Pat's to Sam's Savings, 150,000 in all stays.
+    // 2033: Sam dies; Pat's 10,000 is lost (Pat's: 70,000 - 10,000), then Sam's 80,000 goes to
+    //       Pat's Savings: Pat's ends at 140,000, Sam's at 0.
+    // 2034, 2035: 10,000 lost each year: 130,000, 120,000.
+    // 2036: Pat dies; the 120,000 for Sam's Savings is lost.
+    const std::vector<YearlyDataRecord> expected{
+        {2030, Money(150000), Money(0), Money(0), Money(0), Money(150000)},
+        {2031, Money(150000), Money(0), Money(0), Money(0), Money(150000)},
+        {2032, Money(150000), Money(0), Money(0), Money(0), Money(150000)},
+        {2033, Money(150000), Money(0), Money(10000), Money(0), Money(140000)},
+        {2034, Money(140000), Money(0), Money(10000), Money(0), Money(130000)},
+        {2035, Money(130000), Money(0), Money(10000), Money(0), Money(120000)},
+        {2036, Money(120000), Money(0), Money(120000), Money(0), Money(0)},
+    };
+    const std::vector<YearlyDataRecord>& combined = p.Results().CombinedYearlyData();
+    ASSERT_EQ(p.Results().LastYearIndex(), 7);
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(combined[i + 1], expected[i]) << 2030 + i;
+    EXPECT_EQ(pats.YearEndRecords()[4], "2033\t70,000\t0\t80,000\t0\t10,000\t0\t140,000");
+    EXPECT_EQ(pats.YearEndRecords()[7], "2036\t120,000\t0\t0\t0\t120,000\t0\t0");
+
+    // The failed delivery is reported once for the account; the failed transfer once per run,
+    // though it fails each year; the failed benefit once.
+    EXPECT_EQ(
+        Texts(p.host),
+        (std::vector<std::string>{
+            "Owner of Sam's Savings died, can't do transfer from Pat's Savings. Your plan results are in "
+            "error.",
+            "Unable to complete money transfer to Sam's Savings from Pat's Savings",
+            "Unable to transfer beneficiary benefit paid to Sam's Savings from Pat's Savings"}));
+}
+
+// A life insurance benefit is new money for the household: the policy never counted it as a
+// deletion, so when it reaches the surviving spouse's account it is an addition, whether or not it
+// is spousal. Pat dies at 72 in 2032, Lee at 72 in 2034; no earnings.
+TEST(DeathBenefits, InsurancePaidToTheSpousesAccountIsAnAdditionOfTheHousehold) {
+    EnginePlan p;
+    p.params->YourEstimatedROI = 0;
+    p.AddPerson("Pat", 1960, 72);
+    p.AddPerson("Lee", 1962, 72);
+    ASSET& lees = p.AddAsset("Lee's Savings", "Lee", 0);
+    INSURANCE& policy = *p.plan.Insurances.AddNewItem();
+    policy.Title = "Policy";
+    policy.Owner = "Pat";
+    policy.InsuredPerson = "Pat";
+    policy.StraightLifePolicy = true;
+    policy.BenefitAmount = Money(200000);
+    policy.SpecificTaxRateForThisAccount = -1;
+    AddBeneficiary(policy, "Lee's Savings", 1).Spousal = true;
+    CalcContext& ctx = p.Calculate();
+    ASSERT_TRUE(ctx.CalculationIsComplete);
+    EXPECT_TRUE(p.host.Messages().empty());
+
+    EXPECT_EQ(lees.YearlyData()[3].YearsEndingBalance, Money(200000));
+    const std::vector<YearlyDataRecord>& combined = p.Results().CombinedYearlyData();
+    EXPECT_EQ(combined[2], (YearlyDataRecord{2031, Money(0), Money(0), Money(0), Money(0), Money(0)}));
+    EXPECT_EQ(combined[3],
+              (YearlyDataRecord{2032, Money(0), Money(200000), Money(0), Money(0), Money(200000)}));
+    EXPECT_EQ(combined[4],
+              (YearlyDataRecord{2033, Money(200000), Money(0), Money(0), Money(0), Money(200000)}));
+}
+
 TEST_F(PatsDeath, SpouseNamedInPersonIsWarnedAboutOnceAndNotPaid) {
     AddBeneficiary(*savings, "Lee", 1);
     CalcContext& ctx = Context();

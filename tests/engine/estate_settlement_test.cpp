@@ -199,10 +199,10 @@ TEST(AccumulateGiftsAndBequests, ResetClearsTheEstateTotalsAndOpensTheYearlyTabl
     EXPECT_EQ(pat.CumulativeInsuranceGifts, Money(0));
     EXPECT_EQ(pat.CumulativeInsuranceBequeaths, Money(0));
     EXPECT_EQ(pat.TotalCumulative2001TaxActGifts, Money(0));
-    const Integer last = RecipientIndexCount();
+    const RecipientSerial last = RecipientIndexCount();
     EXPECT_EQ(pat.GetTheCumulativeYearlyBequeaths(last), Money(0));
     EXPECT_EQ(pat.GetTheCumulativeYearlyPremiums(last), Money(0));
-    EXPECT_THROW(pat.GetTheCumulativeYearlyBequeaths(static_cast<Integer>(last + 1)), std::out_of_range);
+    EXPECT_THROW(pat.GetTheCumulativeYearlyBequeaths(last + 1), std::out_of_range);
 }
 
 TEST(LogYearsGifts, RecipientsCreatedAfterTheTablesWereOpenedArePassedOver) {
@@ -218,6 +218,63 @@ TEST(LogYearsGifts, RecipientsCreatedAfterTheTablesWereOpenedArePassedOver) {
     AccumulateGiftsAndBequests(ctx, 2030, false);
     EXPECT_EQ(EstateRows(p), (std::vector<std::string>{"2030\t3,000\tYear's tax free gifts made by Pat"}));
     EXPECT_EQ(pat.CumulativeEstateGifts, Money(3000));
+}
+
+// A desktop that stays open creates persons and accounts plan after plan: serials keep growing far
+// past what a 16-bit number holds, while each person's gift tables hold one cell per person and
+// account of the plan being calculated, not one per serial ever drawn.
+TEST(YearlyGiftTables, StaySizedByThePlanAfterManyPlansWereOpenedAndCleared) {
+    const RecipientSerial first = RecipientIndexCount();
+    bool created = true;
+    {
+        Plan other;
+        for (int plan = 0; plan < 1000; ++plan) {
+            for (int i = 0; i < 50; ++i) created = created && other.Persons.AddNewItem() != nullptr;
+            for (int i = 0; i < 50; ++i) created = created && other.Assets.AddNewItem() != nullptr;
+            ClearPlan(other);
+        }
+    }
+    ASSERT_TRUE(created);
+    ASSERT_EQ(RecipientIndexCount(), first + 100000);
+
+    // Pat (70 in 2030, dies at 72) gives Kim's Fund 15,000 in each of 2030 and 2031. Under the old
+    // law (2001 act rescinded), each year 10,000 is within the exclusion and 5,000 is taxable.
+    EnginePlan p;
+    p.params->YourEstimatedROI = 0;
+    p.params->TaxAct2001RescindedAtSunsetYear = true;
+    PERSON& pat = p.AddPerson("Pat", 1960, 72);
+    PERSON& kim = p.AddPerson("Kim", 1990, 90, /*principal=*/false);
+    ASSET& brokerage = p.AddAsset("Brokerage", "Pat", 100000);
+    ASSET& fund = p.AddAsset("Kim's Fund", "Kim", 0);
+    TRANSFER& gift = *brokerage.Transfers.AddNewItem();
+    gift.DestinationTitle = "Kim's Fund";
+    gift.TransferAmount = Money(15000);
+    EXPECT_EQ(pat.RecipientIndex, first + 100001);  // numbering goes on where it was
+    EXPECT_EQ(fund.RecipientIndex, first + 100004);
+
+    CalcContext& ctx = p.Calculate();
+    ASSERT_TRUE(ctx.CalculationIsComplete);
+    EXPECT_TRUE(p.host.Messages().empty());
+    const std::vector<RecipientSerial> plansRecipients{pat.RecipientIndex, kim.RecipientIndex,
+                                                       brokerage.RecipientIndex, fund.RecipientIndex};
+    for (const PERSON* person : {&pat, &kim}) {
+        EXPECT_EQ(person->CumulativeYearlyBequeathsRecipients(), plansRecipients);
+        EXPECT_EQ(person->CumulativeYearlyPremiumsRecipients(), plansRecipients);
+    }
+    const std::vector<std::string> rows = EstateRows(p);
+    ASSERT_GE(rows.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 6),
+              (std::vector<std::string>{
+                  "2030\t15,000\tTransferred to Kim's Fund from account of Pat, gift tax to be determined",
+                  "2030\t10,000\tYear's tax free gifts made by Pat",
+                  "2030\t5,000\tYear's bequeaths made by Pat, tax not determined yet",
+                  "2031\t15,000\tTransferred to Kim's Fund from account of Pat, gift tax to be determined",
+                  "2031\t10,000\tYear's tax free gifts made by Pat",
+                  "2031\t5,000\tYear's bequeaths made by Pat, tax not determined yet",
+              }));
+    EXPECT_EQ(pat.CumulativeEstateGifts, Money(20000));
+    EXPECT_EQ(pat.CumulativeEstateBequeaths, Money(10000));
+    EXPECT_EQ(fund.YearsEndingBalance, Money(30000));
 }
 
 // ---- Estate settlement ------------------------------------------------------------------------
@@ -468,7 +525,111 @@ TEST(LastPrincipalsEstate, GiftsBequestsAndTaxInTheEstateJournal) {
     EXPECT_EQ(ctx.PieChartTaxAmount, Money(196000.0029));
     EXPECT_EQ(ctx.PieChartAfterTaxAmount, Money(1303999.9971 - 10000));
     EXPECT_EQ(ctx.PieChartGiftAmount, Money(10000));
+    EXPECT_EQ(ctx.PieChartInsurancePayout, Money(0));
+    // The results keep the totals the estate graph shows.
+    EXPECT_EQ(p.Results().EstateTotals(),
+              (EstateGraphTotals{Money(196000.0029), Money(1293999.9971), Money(10000), Money(0)}));
     EXPECT_EQ(pat.CumulativeEstateBequeaths, Money(1490000));
+}
+
+// An irrevocable life-insurance trust entered without an owner, as its entry page allows. Pat (70 in
+// 2030, dies at 80 in 2040, the last plan year) gives it 14,000 a year from 2030 to 2039 out of
+// Pat's Savings; the trust owns a 200,000 policy on Pat's life that pays the trust. The old law
+// applies (2001 act rescinded): the exclusion is 10,000, the exemption in 2040 1,000,000.
+TEST(IrrevocableTrustWithoutAnOwner, TakesTenYearsOfGiftsAndItsGainAndInsuranceReachTheEstateResults) {
+    EnginePlan p;
+    p.params->YourEstimatedROI = 0;
+    p.params->TaxAct2001RescindedAtSunsetYear = true;
+    PERSON& pat = p.AddPerson("Pat", 1960, 80);
+    ASSET& savings = p.AddAsset("Savings", "Pat", 300000);
+    ASSET& trust = p.AddAsset("ILIT", "", 0);
+    trust.IrrevocableTrust = true;
+    trust.WithdrawalsForPlanPayoutAreUnrestricted = false;
+    trust.WithdrawalsForPlanPayoutAsSpecified = true;
+    trust.SpecificROIForThisAccount = 0.0625f;  // exact in single precision
+    trust.SpecificTaxRateForThisAccount = 0;
+    INSURANCE& policy = *p.plan.Insurances.AddNewItem();
+    policy.Title = "Policy";
+    policy.Owner = "ILIT";
+    policy.InsuredPerson = "Pat";
+    policy.StraightLifePolicy = true;
+    policy.BenefitAmount = Money(200000);
+    policy.SpecificTaxRateForThisAccount = -1;
+    BENEFICIARY& toTrust = *policy.Beneficiaries.AddNewItem();
+    toTrust.BeneficiaryName = "ILIT";
+    toTrust.AllocationPriority = 1;
+    TRANSFER& gift = *savings.Transfers.AddNewItem();
+    gift.DestinationTitle = "ILIT";
+    gift.TransferAmount = Money(14000);
+    gift.TransferStartYear = 2030;
+    gift.TransferPeriodLimitYears = 10;
+
+    CalcContext& ctx = p.Calculate();
+    ASSERT_TRUE(ctx.CalculationIsComplete);
+    EXPECT_TRUE(p.host.Messages().empty());
+    EXPECT_FALSE(trust.OwnerNotFound);
+
+    // The trust earns 1/16 of its starting balance a year, untaxed, rounded to the ten-thousandth:
+    //   2030: 0                         2031: 14,000 -> 875
+    //   2032: 28,875 -> 1,804.6875      2033: 44,679.6875 -> 2,792.4805 (2,792.48046875)
+    //   2034: 61,472.168 -> 3,842.0105  2035: 79,314.1785 -> 4,957.1362 (4,957.13615625)
+    //   2036: 98,271.3147 -> 6,141.9572 2037: 118,413.2719 -> 7,400.8295
+    //   2038: 139,814.1014 -> 8,738.3813 2039: 162,552.4827 -> 10,159.5302
+    //   2040: 186,712.0129 -> 11,669.5008, then the 200,000 of the policy (a receipt, not gain).
+    // Its gain: 58,381.5137; its end: 186,712.0129 + 11,669.5008 + 200,000 = 398,381.5137.
+    EXPECT_EQ(ctx.IrrevocableTrustGain, Money(58381.5137));
+    EXPECT_EQ(trust.YearsEndingBalance, Money(398381.5137));
+    EXPECT_EQ(trust.YearEndRecords()[1], "2030\t0\t0\t14,000\t0\t0\t0\t14,000");
+    EXPECT_EQ(Journal(trust)[0], "2030\t14,000\tReceived money transfer from Savings");
+    EXPECT_EQ(savings.YearsEndingBalance, Money(160000));  // 300,000 - 10 x 14,000
+
+    // Each year 10,000 of the gift is within the exclusion and 4,000 is a taxable bequest. At the
+    // death: bequests 40,000 + Savings 160,000 = 200,000 taxable, under the exemption, so no tax;
+    // net 200,000 + 100,000 of tax-free gifts = 300,000. The trust and the policy it owns are not
+    // Pat's estate.
+    std::vector<std::string> expected;
+    for (int year = 2030; year <= 2039; ++year) {
+        const std::string y = std::to_string(year);
+        expected.push_back(y +
+                           "\t14,000\tTransferred to ILIT from account of Pat, gift tax to be determined");
+        expected.push_back(y + "\t10,000\tYear's tax free gifts made by Pat");
+        expected.push_back(y + "\t4,000\tYear's bequeaths made by Pat, tax not determined yet");
+    }
+    const std::vector<std::string> end{
+        "2040\t200,000\tPolicy benefit paid to ILIT from trust, not taxed",
+        kSeparator,
+        "2040\t******\tSummary Of Estate Planning Result At The Death Of Pat",
+        "2040\t160,000\tTotal of estate assets remaining in accounts of Pat, tax due",
+        "2040\t40,000\tTotal of all estate assets bequeathed from Pat, tax due",
+        "2040\t100,000\tThe estate bequeaths that were gifts, not taxed, from Pat",
+        "2040\t200,000\tTotal taxable value of accounts plus bequeaths, from Pat",
+        "2040\t0\tTotal estate tax paid by Pat",
+        "2040\t0\tThe estate bequeaths paid as insurance premiums, by Pat",
+        "2040\t300,000\tNet inheritance after taxes, including trusts and gifts, excluding insurance "
+        "premiums",
+        "2040\t200,000\tPayments to heirs from tax free insurance benefits",
+        kSeparator,
+        kSeparator,
+        "2040\t******\tSummary Of Overall Estate Planning Result At End Of The Plan",
+        "2040\t0\tTotal estate tax paid",
+        "2040\t300,000\tNet inheritance after taxes, including trusts and gifts, excluding insurance "
+        "premiums",
+        "2040\t58,382\tGain in value of the irrevocable trust(s)",
+        "2040\t200,000\tTotal payments to heirs from tax free insurance benefits",
+        kSeparator,
+        " \t******\t  ----IMPORTANT NOTE----",
+        " \t \tThese calculations are for federal gift and estate taxes only",
+        " \t \tThe federal tax calculations assume zero offset for state estate taxes",
+        " \t \tAny additional effect of your state estate tax is not included",
+    };
+    expected.insert(expected.end(), end.begin(), end.end());
+    EXPECT_EQ(EstateRows(p), expected);
+    EXPECT_EQ(pat.CumulativeEstateGifts, Money(100000));
+    EXPECT_EQ(pat.CumulativeEstateBequeaths, Money(40000));
+
+    // The estate graph: no tax; after tax 300,000 - 100,000 of plain gifts + the trust's gain.
+    EXPECT_EQ(p.Results().EstateTotals(),
+              (EstateGraphTotals{Money(0), Money(258381.5137), Money(100000), Money(200000)}));
 }
 
 }  // namespace

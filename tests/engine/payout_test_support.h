@@ -74,8 +74,8 @@ inline CalcContext& ContextInYear(EnginePlan& p, int year) {
     ResolveAllAccountOwners(p.plan);
     ctx.Results().InitializeAllResults(params.PlanCalculationStartYear);
     for (PERSON& person : p.plan.Persons) {
-        person.DimensionCumulativeYearlyBequeaths(RecipientIndexCount());
-        person.DimensionCumulativeYearlyPremiums(RecipientIndexCount());
+        person.DimensionCumulativeYearlyBequeaths(p.plan.RecipientIndexes());
+        person.DimensionCumulativeYearlyPremiums(p.plan.RecipientIndexes());
     }
     ctx.Monitor->FindTaxDeferredOwners(ctx);
     return ctx;

@@ -123,15 +123,15 @@ TEST(PlanResults, KeepTheEstateGraphTotalsOfACompletedRunOnly) {
     ASSERT_TRUE(ctx.CalculationIsComplete);
     const PLANRESULTS& done = p.Results();
     EXPECT_TRUE(done.CalculationIsComplete());
-    EXPECT_EQ(done.EstateGraph().PieChartTaxAmount, ctx.PieChartTaxAmount);
-    EXPECT_EQ(done.EstateGraph().PieChartAfterTaxAmount, ctx.PieChartAfterTaxAmount);
-    EXPECT_GT(done.EstateGraph().PieChartAfterTaxAmount, Money(0));
+    EXPECT_EQ(done.EstateTotals().PieChartTaxAmount, ctx.PieChartTaxAmount);
+    EXPECT_EQ(done.EstateTotals().PieChartAfterTaxAmount, ctx.PieChartAfterTaxAmount);
+    EXPECT_GT(done.EstateTotals().PieChartAfterTaxAmount, Money(0));
 
     p.host.StopAfterProgressCalls(p.host.ProgressCalls() + 3);
     CalcContext& stopped = p.Calculate();
     ASSERT_TRUE(stopped.CalculationCancelled);
     EXPECT_FALSE(p.Results().CalculationIsComplete());
-    EXPECT_EQ(p.Results().EstateGraph().PieChartAfterTaxAmount, Money(0));
+    EXPECT_EQ(p.Results().EstateTotals().PieChartAfterTaxAmount, Money(0));
 }
 
 }  // namespace

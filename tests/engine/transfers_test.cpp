@@ -290,6 +290,89 @@ TEST(TransfersInAPlan, ArePaidEveryYearAndArriveInTheSamePhase) {
     EXPECT_TRUE(p.host.Messages().empty());
 }
 
+// Transfers are taken in increasing priority, whatever order they were entered in; equal
+// priorities, and transfers never given one, keep the order of entry. Brokerage holds 10,000 in
+// 2030, enough for only one of its two transfers of 10,000: the first taken gets all of it, the
+// second finds nothing left.
+TEST(TransfersInAPlan, AreTakenInPriorityOrderThenInTheOrderEntered) {
+    struct Case {
+        const char* name;
+        int fundPriority;     // Kim's Fund's transfer, entered first
+        int savingsPriority;  // Savings' transfer, entered second
+        double toFund;
+        double toSavings;
+        const char* brokerageLine;
+    };
+    const Case cases[] = {
+        {"entered against their priorities", 2, 1, 0, 10000,
+         "2030\t10,000\tWithdrawn and transferred to Savings, not taxed"},
+        {"no priorities", 0, 0, 10000, 0, "2030\t10,000\tWithdrawn for transfer to Kim's Fund"},
+        {"equal priorities", 3, 3, 10000, 0, "2030\t10,000\tWithdrawn for transfer to Kim's Fund"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnginePlan p;
+        p.params->YourEstimatedROI = 0;
+        p.AddPerson("Pat", 1960, 72);  // the plan runs 2030 to 2032
+        p.AddPerson("Kim", 1990, 90, /*principal=*/false);
+        ASSET& brokerage = p.AddAsset("Brokerage", "Pat", 10000);
+        ASSET& fund = p.AddAsset("Kim's Fund", "Kim", 0);
+        ASSET& savings = p.AddAsset("Savings", "Pat", 0);
+        for (const auto& [destination, priority] :
+             {std::pair{"Kim's Fund", c.fundPriority}, std::pair{"Savings", c.savingsPriority}}) {
+            TRANSFER& t = *brokerage.Transfers.AddNewItem();
+            t.DestinationTitle = destination;
+            t.TransferAmount = Money(10000);
+            t.TransferStartYear = 2030;
+            t.TransferPeriodLimitYears = 1;
+            t.Priority = static_cast<Integer>(priority);
+        }
+        CalcContext& ctx = p.Calculate();
+        ASSERT_TRUE(ctx.CalculationIsComplete);
+        EXPECT_TRUE(p.host.Messages().empty());
+
+        EXPECT_EQ(fund.YearlyData()[1].YearsEndingBalance, Money(c.toFund));
+        EXPECT_EQ(savings.YearlyData()[1].YearsEndingBalance, Money(c.toSavings));
+        EXPECT_EQ(brokerage.YearlyData()[1].YearsEndingBalance, Money(0));
+        EXPECT_EQ(Journal(brokerage)[0], c.brokerageLine);
+        EXPECT_EQ(Journal(brokerage).size(), 3u);  // that line, Pat's death in 2032, the balance left
+    }
+}
+
+// A plan error that stops an account's transfers comes back in both transfer phases of every
+// year. Its journal line is written each time, its box shown once per account and calculation.
+// Pat lives in 2030 and 2031 (transfers stop with the last principal's death in 2032).
+TEST(TransfersInAPlan, AWarningThatComesBackEveryYearIsShownOncePerAccountAndCalculation) {
+    EnginePlan p;
+    p.params->YourEstimatedROI = 0;
+    p.AddPerson("Pat", 1960, 72);
+    p.AddAsset("Savings", "Pat", 0);
+    ASSET& orphan = p.AddAsset("Orphan", "Nobody", 5000);
+    ASSET& stray = p.AddAsset("Stray", "Nobody", 5000);
+    for (ASSET* from : {&orphan, &stray}) {
+        TRANSFER& t = *from->Transfers.AddNewItem();
+        t.DestinationTitle = "Savings";
+        t.TransferAmount = Money(1000);
+    }
+    const std::string orphanText =
+        "Unable to find owner Nobody of Orphan. Transfers were not paid. Plan results are in error.";
+    const std::string strayText =
+        "Unable to find owner Nobody of Stray. Transfers were not paid. Plan results are in error.";
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        CalcContext& ctx = p.Calculate();
+        ASSERT_TRUE(ctx.CalculationIsComplete);
+        ASSERT_EQ(p.host.Messages().size(), 2u * static_cast<std::size_t>(run));
+        EXPECT_EQ(p.host.Messages()[2 * (run - 1)].text, orphanText);
+        EXPECT_EQ(p.host.Messages()[2 * (run - 1)].buttons & mb::ButtonMask, mb::OKCancel);
+        EXPECT_EQ(p.host.Messages()[2 * (run - 1) + 1].text, strayText);
+        // Two phases in each of two years.
+        EXPECT_EQ(Journal(orphan), std::vector<std::string>(4, "0\t0\t" + orphanText));
+        EXPECT_EQ(orphan.YearsEndingBalance, Money(5000));
+    }
+}
+
 TEST_F(MoneyMovement, TransferBetweenTheSpousesOwnAccountsIsNotAGift) {
     ASSET& brokerage = AddOpenAsset(p, "Brokerage", "Pat", 100000);
     AddOpenAsset(p, "Sam's Savings", "Sam", 0);

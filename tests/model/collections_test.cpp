@@ -71,7 +71,7 @@ TEST(Collections, IndexOutsideTheMembersIsRefused) {
 // The counter is process-wide and other tests create objects too, so serials are checked relative
 // to the counter's value before.
 TEST(RecipientIndex, DrawnInCreationOrderAcrossPlans) {
-    const int before = RecipientIndexCount();
+    const RecipientSerial before = RecipientIndexCount();
     auto plan = std::make_unique<Plan>();
     PERSON* p1 = plan->Persons.AddNewItem();
     PERSON* p2 = plan->Persons.AddNewItem();
@@ -91,31 +91,22 @@ TEST(RecipientIndex, DrawnInCreationOrderAcrossPlans) {
     EXPECT_EQ(RecipientIndexCount(), before + 6);
 }
 
-// Serials are 16-bit: once they are used up, creation fails with the collection's error message
-// instead of handing out a serial that collides with an earlier one. Runs in a child process so
-// that the exhausted counter does not reach the other tests.
-TEST(RecipientIndexDeathTest, ExhaustedSerialsFailAddNewItemWithMessage) {
-    EXPECT_EXIT(
-        {
-            while (RecipientIndexCount() < 32767) NextRecipientIndex();
-            ScriptedHost host;
-            Persons persons;
-            IRAs iras;
-            const bool ok =
-                persons.AddNewItem(&host) == nullptr && iras.AddNewItem(&host) == nullptr &&
-                persons.Count() == 0 && host.Messages().size() == 2 &&
-                host.Messages()[0].text == "Error #  6 was generated in Persons class module.\rOverflow" &&
-                host.Messages()[1].text == "Error #  6 was generated in IRAs class module.\rOverflow" &&
-                host.Messages()[0].buttons == mb::OKOnly && RecipientIndexCount() == 32767;
-            std::exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+// A creation that fails (the last serial drawn, memory exhausted) reports itself with the
+// collection's class module in the text, the error number with its leading blank, and an OK button.
+TEST(Collections, FailedCreationIsReportedWithTheCollectionsName) {
+    ScriptedHost host;
+    ReportAddNewItemFailure(&host, Persons::ClassName, 6, "Overflow");
+    ReportAddNewItemFailure(&host, IRAs::ClassName, -7, "Out of memory");
+    ASSERT_EQ(host.Messages().size(), 2u);
+    EXPECT_EQ(host.Messages()[0].text, "Error #  6 was generated in Persons class module.\rOverflow");
+    EXPECT_EQ(host.Messages()[1].text, "Error # -7 was generated in IRAs class module.\rOut of memory");
+    EXPECT_EQ(host.Messages()[0].buttons, mb::OKOnly);
 }
 
 TEST(Person, PerRecipientTables) {
     PERSON person;
-    person.DimensionCumulativeYearlyBequeaths(3);
-    person.DimensionCumulativeYearlyPremiums(3);
+    person.DimensionCumulativeYearlyBequeaths({1, 2, 3});
+    person.DimensionCumulativeYearlyPremiums({3, 1, 2});
     person.AddToCumulativeYearlyBequeaths(3, Currency::FromWhole(500));
     person.AddToCumulativeYearlyBequeaths(3, Currency::FromWhole(250));
     person.AddToCumulativeYearlyPremiums(1, Currency::FromWhole(40));
@@ -126,8 +117,14 @@ TEST(Person, PerRecipientTables) {
     EXPECT_EQ(person.GetTheCumulativeYearlyBequeaths(3), Currency());
     EXPECT_THROW(person.AddToCumulativeYearlyBequeaths(4, Currency::FromWhole(1)), std::out_of_range);
     EXPECT_THROW(person.GetTheCumulativeYearlyPremiums(0), std::out_of_range);
-    person.DimensionCumulativeYearlyPremiums(3);
+    person.DimensionCumulativeYearlyPremiums({1, 2, 3});
     EXPECT_EQ(person.GetTheCumulativeYearlyPremiums(1), Currency());  // dimensioning clears
+    // Only the recipients listed have a cell, however far apart their serials are.
+    person.DimensionCumulativeYearlyBequeaths({70000, 2});
+    EXPECT_EQ(person.CumulativeYearlyBequeathsRecipients(), (std::vector<RecipientSerial>{2, 70000}));
+    person.AddToCumulativeYearlyBequeaths(70000, Currency::FromWhole(9));
+    EXPECT_EQ(person.GetTheCumulativeYearlyBequeaths(70000), Currency::FromWhole(9));
+    EXPECT_THROW(person.GetTheCumulativeYearlyBequeaths(3), std::out_of_range);
 }
 
 }  // namespace

@@ -154,6 +154,32 @@ TEST_F(RegistryTest, ChainStopsAtAnIrrevocableTrust) {
     EXPECT_EQ(policy.OwnerPersonName, "earlier");
 }
 
+// The entry pages accept an irrevocable trust without an owner; it is its own owner, and what it
+// holds belongs to it. Any other account without an owner is still missing one.
+TEST_F(RegistryTest, IrrevocableTrustWithoutAnOwnerOwnsItself) {
+    ASSET& trust = AddAsset("Trust", "");
+    trust.IrrevocableTrust = true;
+    trust.OwnerNotFound = true;  // left by an earlier resolution
+    INSURANCE& policy = *plan.Insurances.AddNewItem();
+    policy.Title = "Life";
+    policy.Owner = "Trust";
+    ASSET& plain = AddAsset("Plain", "");
+    ResolveAllAccountOwners(plan);
+
+    EXPECT_FALSE(trust.OwnerNotFound);
+    EXPECT_TRUE(trust.OwnerIsIrrevocableTrust);
+    EXPECT_TRUE(trust.OwnerIsNotASpouse);
+    EXPECT_FALSE(trust.OwnerIsASpouse);
+    EXPECT_FALSE(trust.JointOwnerExists);
+    EXPECT_EQ(trust.OwnerTitle, "Trust");
+    EXPECT_EQ(trust.OwnerPersonName, "");
+    EXPECT_FALSE(policy.OwnerNotFound);
+    EXPECT_TRUE(policy.OwnerIsIrrevocableTrust);
+    EXPECT_EQ(policy.OwnerTitle, "Trust");
+    EXPECT_TRUE(plain.OwnerNotFound);
+    EXPECT_EQ(plain.OwnerNotFoundErrmsg, "Unable to find owner  of Plain.");
+}
+
 TEST_F(RegistryTest, CurrentBeneficialOwnerTakesPrecedence) {
     AddPerson("Heir", false);
     AddPerson("P", true);
