@@ -1,5 +1,7 @@
 #include "desktop/outline_window.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -13,7 +15,12 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "desktop/data_entry_dialog.h"
+#include "desktop/export_session.h"
 #include "desktop/main_window.h"
+#include "desktop/outline_panel.h"
+#include "desktop/print_preview.h"
+#include "desktop/results_window.h"
 #include "desktop/window_placement.h"
 #include "engine/payout_funding.h"
 #include "engine/plan_results.h"
@@ -37,6 +44,13 @@ constexpr int kCreationHeight = 6200 / kTwipsPerPixel;
 }  // namespace
 
 FormOutline::FormOutline(FormMasterMDI& main) : main_(&main) {
+    commands_ = std::make_unique<OutlineCommands>(plan_, session_, main_->host(), main_->clock(),
+                                                  static_cast<OutlineWindowPort&>(*this));
+    FormMasterMDI* shell = main_;
+    export_ = std::make_unique<ExportSession>(
+        plan_, main_->host(), main_->Dialogs(), [shell] { return shell->CurrentFolder(); },
+        [shell] { return shell->CurrentFileName(); }, main_);
+    main_->SetExportConnection(export_.get());
     setObjectName(kWindowName);
     setProperty("tag", QString::fromStdString(kOutlineTag));
     setWindowTitle(QString::fromStdString(kMainCaption));
@@ -120,6 +134,8 @@ void FormOutline::DoFileCommand(int mode, std::string path) {
             return;
         case 2:
             ResetDataEntry();
+            commands_->StartNewSession();
+            export_->NewPlan();
             main_->SetCurrentFileName({});
             main_->SetMainCaption(MainCaptionUntitled());
             main_->SetPlanChanged(false);
@@ -190,6 +206,8 @@ void FormOutline::OpenPlanFile(const std::string& path) {
     plan_ = std::move(loaded);
     plan_.ShortfallList = std::make_shared<ShortfallList>();
     plan_.PlanResults = std::make_shared<PLANRESULTS>();
+    commands_->StartNewSession();
+    export_->NewPlan();
     main_->TakeCurrentPath(path);
     if (!main_->CurrentFileName().empty()) main_->SetMainCaption(MainCaptionForFile(main_->CurrentFileName()));
     main_->SetPlanChanged(false);
@@ -234,7 +252,7 @@ void FormOutline::CommonEnding() {
     setWindowTitle(QString::fromStdString(kOutlineCaption));
     ResetScrollBars();
     main_->menuFileSave()->setEnabled(main_->PlanChanged());
-    calculationDone_ = false;
+    commands_->CalculationDoneWithCurrentData = false;
     ResetClickPoint();
     BuildOutline();
     main_->InitializeMonteCarloObject();
@@ -252,17 +270,7 @@ void FormOutline::InitializeParentCollections() {
     plan_.PlanResults = std::make_shared<PLANRESULTS>();
 }
 
-void FormOutline::DiscardResultWindows() {
-    main_->menuExportAllVisible()->setEnabled(false);
-    main_->menuPrintAllVisible()->setEnabled(false);
-    main_->menuShowHide()->setEnabled(false);
-    main_->menuCascade()->setEnabled(false);
-    main_->menuMinimizeAll()->setEnabled(false);
-    main_->menuRestoreAll()->setEnabled(false);
-    main_->menuCalculate()->setEnabled(true);
-    main_->menuMonteCarlo()->setEnabled(false);
-    main_->UnloadResultWindows();
-}
+void FormOutline::DiscardResultWindows() { commands_->DiscardResultWindows(); }
 
 void FormOutline::ShowOutlineWindow() {
     if (QMdiSubWindow* frame = SubWindow()) {
@@ -289,6 +297,8 @@ void FormOutline::closeEvent(QCloseEvent* event) {
     if (commandCalculate_->text().toStdString() == kCalculateCaption && commandCalculate_->isEnabled()) {
         SaveWindowPlacement(*this, kWindowName, main_->Placement());
     }
+    if (printer_) printer_->hide();
+    main_->SetExportConnection(nullptr);
     main_->FormOutlineUnloaded();
     event->accept();
 }
@@ -298,43 +308,20 @@ void FormOutline::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
 // ---- The body -------------------------------------------------------------------------------------
 
 void FormOutline::BuildBody() {
-    outlineTree_ = new QTreeWidget(this);
-    outlineTree_->setObjectName("OutlineTree");
-    outlineTree_->setHeaderHidden(true);
-    outlineTree_->setColumnCount(1);
-    outlineTree_->setRootIsDecorated(true);
-    outlineTree_->setUniformRowHeights(true);
-    outlineTree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    outlineTree_->header()->setStretchLastSection(false);
-    outlineTree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-
-    pictureControls_ = new QWidget(this);
-    pictureControls_->setObjectName("PictureControls");
-    auto* panel = new QVBoxLayout(pictureControls_);
-    panel->setContentsMargins(8, 8, 8, 8);
-    commandCalculate_ = new QPushButton(QString::fromLatin1(kDesignedCalculateCaption), pictureControls_);
-    commandCalculate_->setObjectName("CommandCalculate");
-    panel->addWidget(commandCalculate_);
-    selectionHint_ = new QLabel(QStringLiteral("Click on an element in the outline to make your selection"),
-                                pictureControls_);
-    selectionHint_->setWordWrap(true);
-    panel->addSpacing(12);
-    panel->addWidget(selectionHint_);
-    panel->addStretch();
+    panel_ = new OutlinePanel(this);
+    outlineTree_ = panel_->tree();
+    pictureControls_ = panel_->actionPanel();
+    commandCalculate_ = panel_->calculateButton();
+    commandCalculate_->setText(QString::fromLatin1(kDesignedCalculateCaption));
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(outlineTree_, 1);
-    layout->addWidget(pictureControls_, 0);
+    layout->addWidget(panel_);
 
-    connect(commandCalculate_, &QPushButton::clicked, this, [this] {
-        if (commandCalculate_->text().toStdString() == kSimulateCaption) {
-            menuMonteCarloSimulation();
-        } else {
-            menuCalculateNow();
-        }
-    });
+    connect(commandCalculate_, &QPushButton::clicked, this, [this] { CommandCalculate_Click(); });
+    connect(panel_, &OutlinePanel::actionRequested, this, [this](int index) { cmdDoNow_Click(index); });
+    connect(panel_, &OutlinePanel::selectionChanged, this, [this] { OfferDoNowEntries(); });
 }
 
 void FormOutline::SetCalculateButton(const std::string& caption, bool enabled, bool visible) {
@@ -344,24 +331,15 @@ void FormOutline::SetCalculateButton(const std::string& caption, bool enabled, b
 }
 
 void FormOutline::BuildOutline() {
-    int selected = -1;
-    const std::vector<OutlineNode> nodes = BuildOutlineNodes(plan_, &selected);
-    outlineTree_->clear();
-    std::vector<QTreeWidgetItem*> parents;  // the last item of each level
-    QTreeWidgetItem* selectedItem = nullptr;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const OutlineNode& node = nodes[i];
-        const int level = std::max(0, node.Level);
-        parents.resize(static_cast<std::size_t>(level));
-        QTreeWidgetItem* item = parents.empty() ? new QTreeWidgetItem(outlineTree_)
-                                                : new QTreeWidgetItem(parents.back());
-        item->setText(0, QString::fromStdString(node.Text));
-        item->setData(0, Qt::UserRole, static_cast<int>(i));
-        parents.push_back(item);
-        if (static_cast<int>(i) == selected) selectedItem = item;
-    }
-    outlineTree_->expandAll();
-    if (selectedItem != nullptr) outlineTree_->setCurrentItem(selectedItem);
+    panel_->Rebuild(plan_);
+    OfferDoNowEntries();
+}
+
+void FormOutline::OfferDoNowEntries() {
+    // The main window's "Change Outline Details" mirrors the panel's actions.
+    std::vector<std::string> texts;
+    for (const OutlineAction& action : panel_->actions()) texts.push_back(action.Text);
+    main_->SetDoNowEntries(texts, [this](int index) { cmdDoNow_Click(index); });
 }
 
 void FormOutline::ResetScrollBars() {
@@ -369,12 +347,189 @@ void FormOutline::ResetScrollBars() {
     outlineTree_->verticalScrollBar()->setValue(0);
 }
 
-void FormOutline::ResetClickPoint() { outlineTree_->setCurrentItem(nullptr); }
+void FormOutline::ResetClickPoint() { panel_->ResetClickPoint(); }
 
 // ---- Calculation and actions ------------------------------------------------------------------------
 
-void FormOutline::menuCalculateNow() {}
-void FormOutline::menuMonteCarloSimulation() {}
-void FormOutline::cmdDoNow_Click(int) {}
+void FormOutline::menuCalculateNow() { commands_->menuCalculateNow(); }
+void FormOutline::menuMonteCarloSimulation() { commands_->menuMonteCarloSimulation(); }
+void FormOutline::CommandCalculate_Click() {
+    // The caption on show decides, as the user reads it.
+    if (CalculateButtonRunsSimulation(commandCalculate_->text().toStdString())) {
+        menuMonteCarloSimulation();
+    } else {
+        menuCalculateNow();
+    }
+}
+
+void FormOutline::cmdDoNow_Click(int index) {
+    const std::vector<OutlineAction> actions = panel_->actions();
+    if (index < 0 || index >= static_cast<int>(actions.size())) return;
+    const OutlineSelection selection = panel_->selection();
+    commands_->cmdDoNow(selection, actions[static_cast<std::size_t>(index)].Tag, panel_->location().Text);
+}
+
+int FormOutline::WizardDisplayForClasses(PlanObject& object, int pageOption) {
+    return commands_->WizardDisplayForClasses(object, pageOption);
+}
+
+void FormOutline::ResetCalulationDisplay() { commands_->ResetCalulationDisplay(); }
+void FormOutline::SetupMonteCarloResultsWindow() { commands_->SetupMonteCarloResultsWindow(); }
+void FormOutline::SetTrialRunner(TrialRunner runner) { commands_->Runner = std::move(runner); }
+
+FormDisplay* FormOutline::ResultWindowFor(const std::string& title) const {
+    for (const QPointer<FormDisplay>& window : resultWindows_) {
+        if (window && window->ResultName() == title) return window;
+    }
+    return nullptr;
+}
+
+// ---- The window side of the commands -------------------------------------------------------------------
+
+int FormOutline::ShowDataEntry(PlanObject& object, int pageOption, MonteCarloPageValues& values) {
+    if (dataEntry_) return dataEntry_(object, pageOption, values);
+    DataEntryOptions options;
+    options.taxSwitches = &session_.TaxSwitches;
+    return RunDataEntry(main_, plan_, object, pageOption, main_->host(), main_->clock(), &values,
+                        main_->SettingsFile().string(), &options);
+}
+
+bool FormOutline::PlanChanged() const { return main_->PlanChanged(); }
+void FormOutline::SetPlanChanged(bool changed) { main_->SetPlanChanged(changed); }
+
+void FormOutline::SetCommandEnabled(MainCommand command, bool enabled) {
+    QAction* action = nullptr;
+    switch (command) {
+        case MainCommand::FileSave: action = main_->menuFileSave(); break;
+        case MainCommand::FileSaveAs: action = main_->menuFileSaveAs(); break;
+        case MainCommand::Commands: action = main_->menuCommands(); break;
+        case MainCommand::Calculate: action = main_->menuCalculate(); break;
+        case MainCommand::MonteCarlo: action = main_->menuMonteCarlo(); break;
+        case MainCommand::ShowHide: action = main_->menuShowHide(); break;
+        case MainCommand::Cascade: action = main_->menuCascade(); break;
+        case MainCommand::MinimizeAll: action = main_->menuMinimizeAll(); break;
+        case MainCommand::RestoreAll: action = main_->menuRestoreAll(); break;
+        case MainCommand::PrintSelected: action = main_->menuPrintSelected(); break;
+        case MainCommand::PrintPreview: action = main_->menuPrintPreview(); break;
+        case MainCommand::PrintAllVisible: action = main_->menuPrintAllVisible(); break;
+        case MainCommand::ExportSelected: action = main_->menuExportSelected(); break;
+        case MainCommand::ExportAllVisible: action = main_->menuExportAllVisible(); break;
+    }
+    if (action != nullptr) action->setEnabled(enabled);
+}
+
+void FormOutline::SetCalculateButton(const std::string& caption, bool enabled) {
+    SetCalculateButton(caption, enabled, true);
+}
+
+void FormOutline::SetBusy(bool busy) {
+    // Balanced: the commands raise and lower it in pairs, and nothing is left behind.
+    if (busy) {
+        if (busy_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busy_ > 0) {
+        if (--busy_ == 0) QApplication::restoreOverrideCursor();
+    }
+}
+
+void FormOutline::ShowBannerByState() { main_->ShowBannerStrip(); }
+
+void FormOutline::ShowProgressWindow(bool simulation) { main_->LoadProgressWindow(simulation); }
+void FormOutline::HideProgressWindow() { main_->UnloadProgressWindow(); }
+void FormOutline::DoEvents() { QApplication::processEvents(); }
+
+bool FormOutline::HasResultWindows() const { return main_->ResultWindowCount() > 1; }
+
+ResultsContext FormOutline::MakeResultsContext() {
+    ResultsContext context;
+    context.plan = &plan_;
+    context.host = &main_->host();
+    context.clock = &main_->clock();
+    context.session = &session_;
+    FormMasterMDI* main = main_;
+    context.fileName = [main] { return main->CurrentFileName(); };
+    context.calculationDoneWithCurrentData = [this] { return commands_->CalculationDoneWithCurrentData; };
+    context.resultWindowsClosing = [main] { return main->ResultWindowsClosing(); };
+    context.visibilityChanged = [main](FormDisplay* window, bool shown) { main->ResultWindowShownChanged(window, shown); };
+    context.exportIt = [this](FormDisplay* window) {
+        const SeriesChecks checks = window->Checks();
+        ExportedWindow exported{window->ResultName(),
+                                GraphSeriesTicks{checks.balance, checks.additions, checks.deletions, checks.payout}};
+        return export_->ExportWindow(exported, plan_.PlanResults && plan_.PlanResults->CalculationIsComplete());
+    };
+    context.printer = &Printer();
+    return context;
+}
+
+void FormOutline::CreateResultWindows(const std::vector<std::string>& titles) {
+    // The windows of an earlier calculation go first.
+    UnloadResultWindows();
+
+    std::vector<ResultWindowEntry> entries;
+    entries.push_back({this, kOutlineTag, false, true});
+    for (const std::string& title : titles) {
+        auto* window = new FormDisplay(MakeResultsContext());
+        window->setWindowTitle(QString::fromStdString(title));
+        window->setProperty("tag", QString::fromStdString(title));
+        QMdiSubWindow* frame = main_->AddChildWindow(window);
+        const bool simulation = title == kMonteCarloSimulationTitle;
+        if (simulation) {
+            // Waits, hidden and out of the ShowHide list, until a simulation has results.
+            const QSize area = main_->MdiArea()->size();
+            frame->move(std::max(0, (area.width() - frame->width()) / 2), std::max(0, (area.height() - frame->height()) / 2));
+            frame->hide();
+            monteCarloWindowIndex_ = static_cast<int>(entries.size());
+        } else {
+            window->DisplayCalculations(title);
+            frame->show();
+            window->show();
+        }
+        resultWindows_.emplace_back(window);
+        entries.push_back({window, title, !simulation, !simulation});
+    }
+    main_->SetResultWindows(entries);
+    if (QMdiSubWindow* frame = SubWindow()) main_->MdiArea()->setActiveSubWindow(frame);
+    setFocus();
+}
+
+void FormOutline::UnloadResultWindows() {
+    main_->UnloadResultWindows();
+    resultWindows_.clear();
+    monteCarloWindowIndex_ = -1;
+}
+
+void FormOutline::CascadeWindows() { main_->MdiArea()->cascadeSubWindows(); }
+
+void FormOutline::ShowMonteCarloWindow() {
+    FormDisplay* window = ResultWindowFor(kMonteCarloSimulationTitle);
+    if (window == nullptr) return;
+    window->DisplayCalculations(kMonteCarloSimulationTitle);
+    main_->SetResultWindowListed(monteCarloWindowIndex_, true);
+    window->ShowWindow();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->Frame())) main_->MdiArea()->setActiveSubWindow(frame);
+    window->setFocus();
+}
+
+void FormOutline::HideMonteCarloWindow() {
+    FormDisplay* window = ResultWindowFor(kMonteCarloSimulationTitle);
+    if (window == nullptr) return;
+    window->HideWindow();
+    main_->SetResultWindowListed(monteCarloWindowIndex_, false);
+}
+
+// ---- Print and export ----------------------------------------------------------------------------------
+
+FormPrinter& FormOutline::Printer() {
+    if (!printer_) {
+        // One print window for the plan's windows, a window of its own that goes with the outline.
+        printer_ = new FormPrinter(main_->host(), this);
+        printer_->setWindowFlag(Qt::Window, true);
+        printer_->hide();
+    }
+    return *printer_;
+}
+
+void FormOutline::PrintIt(bool preview) { PrintOutline(MakeResultsContext(), Printer(), preview); }
+
+bool FormOutline::ExportIt() { return export_->ExportWindow(ExportedWindow{kOutlineTitle, {}}, true); }
 
 }  // namespace kel

@@ -1,18 +1,26 @@
 // The outline window: the child of the main window that holds the plan in memory and performs the
 // file commands (New, Open, Save, Save As) that the main window starts. Its body shows the plan as
-// an outline with the calculate button beside it.
+// an outline with the action panel and the calculate button beside it; every edit and every
+// calculation starts here.
 //
 // The file side (DoFileCommand and everything around it, the unload rules) is kept apart from the
-// body (BuildOutline and the widgets it fills), so that the body can grow into the full tree and
-// action panel without touching the file commands.
+// body (the OutlinePanel) and from the commands, whose decisions live in OutlineCommands; this
+// window is their OutlineWindowPort.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "desktop/printable_window.h"
 #include "engine/calc_context.h"
 #include "files/archive.h"
 #include "model/plan.h"
+#include "present/monte_carlo_page.h"
+#include "present/outline_commands.h"
 
 class QLabel;
 class QMdiSubWindow;
@@ -21,9 +29,14 @@ class QTreeWidget;
 
 namespace kel {
 
+class ExportSession;
+class FormDisplay;
 class FormMasterMDI;
+class FormPrinter;
+class OutlinePanel;
+struct ResultsContext;
 
-class FormOutline : public QWidget {
+class FormOutline : public QWidget, public PrintableWindow, private OutlineWindowPort {
     Q_OBJECT
 public:
     // Made by the main window when a plan is created or opened: its caption reads "Kelvandrum", the
@@ -41,8 +54,8 @@ public:
     const Plan& plan() const { return plan_; }
     CalcSession& session() { return session_; }
     // A calculation has run since the plan last changed.
-    bool CalculationDoneWithCurrentData() const { return calculationDone_; }
-    void SetCalculationDoneWithCurrentData(bool done) { calculationDone_ = done; }
+    bool CalculationDoneWithCurrentData() const { return commands_->CalculationDoneWithCurrentData; }
+    void SetCalculationDoneWithCurrentData(bool done) { commands_->CalculationDoneWithCurrentData = done; }
     // A New or an Open has succeeded in this window.
     bool PlanLoaded() const { return planLoaded_; }
     QMdiSubWindow* SubWindow() const;
@@ -75,14 +88,41 @@ public:
     QTreeWidget* OutlineTree() const { return outlineTree_; }
     QPushButton* CommandCalculate() const { return commandCalculate_; }
     QWidget* PictureControls() const { return pictureControls_; }
+    OutlinePanel* Panel() const { return panel_; }
 
     // ---- Calculation and actions ---------------------------------------------------------------------
     // The calculate button and the main window's Calculate, Monte Carlo and do-now entries lead
-    // here. They belong to the outline's action panel and calculation commands, which are not part
-    // of this window yet: for now they do nothing.
+    // here.
     void menuCalculateNow();
     void menuMonteCarloSimulation();
+    // Runs action `index` of the panel's list for the selected row.
     void cmdDoNow_Click(int index);
+    // The calculate button: the simulation when it offers it, else the calculation.
+    void CommandCalculate_Click();
+    // The data-entry exchange (1: the object's pages, 2: the Monte Carlo page).
+    int WizardDisplayForClasses(PlanObject& object, int pageOption);
+    // The plan changed: the results are stale and their windows go.
+    void ResetCalulationDisplay();
+    void SetupMonteCarloResultsWindow();
+    OutlineCommands& Commands() { return *commands_; }
+    // The results window of a title, while the result windows exist.
+    FormDisplay* ResultWindowFor(const std::string& title) const;
+
+    // The data-entry window: the real dialog unless a test scripts it. It gets the object, the
+    // page option and the Monte Carlo page's values and returns the dialog's code.
+    using DataEntryWindowFunction = std::function<int(PlanObject&, int pageOption, MonteCarloPageValues&)>;
+    void SetDataEntryWindow(DataEntryWindowFunction window) { dataEntry_ = std::move(window); }
+    // The calculation runner: the plan's own runner unless replaced.
+    void SetTrialRunner(TrialRunner runner);
+
+    // ---- Print and export ------------------------------------------------------------------------------
+    // The outline's document (the plan's details) to the printer or the preview.
+    void PrintIt(bool preview = false) override;
+    // The outline's sheet in the workbook.
+    bool ExportIt() override;
+    // The print window every window of this plan shares.
+    FormPrinter& Printer();
+    ExportSession& Export() { return *export_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,18 +138,45 @@ private:
     void CommonEnding();
     void SetCalculateButton(const std::string& caption, bool enabled, bool visible);
     void BuildBody();
+    void OfferDoNowEntries();
+    ResultsContext MakeResultsContext();
+
+    // ---- OutlineWindowPort -------------------------------------------------------------------------
+    int ShowDataEntry(PlanObject& object, int pageOption, MonteCarloPageValues& values) override;
+    bool PlanChanged() const override;
+    void SetPlanChanged(bool changed) override;
+    void SetCommandEnabled(MainCommand command, bool enabled) override;
+    void RebuildOutline() override { BuildOutline(); }
+    void SetCalculateButton(const std::string& caption, bool enabled) override;
+    void SetBusy(bool busy) override;
+    void ShowBannerByState() override;
+    void ShowProgressWindow(bool simulation) override;
+    void HideProgressWindow() override;
+    void DoEvents() override;
+    bool HasResultWindows() const override;
+    void CreateResultWindows(const std::vector<std::string>& titles) override;
+    void UnloadResultWindows() override;
+    void CascadeWindows() override;
+    void ShowMonteCarloWindow() override;
+    void HideMonteCarloWindow() override;
 
     FormMasterMDI* main_;
     Plan plan_;
     CalcSession session_;
-    bool calculationDone_ = false;
+    std::unique_ptr<OutlineCommands> commands_;
+    std::unique_ptr<ExportSession> export_;
+    DataEntryWindowFunction dataEntry_;
     bool planLoaded_ = false;
     bool unloaded_ = false;
+    int busy_ = 0;
 
+    OutlinePanel* panel_ = nullptr;
     QTreeWidget* outlineTree_ = nullptr;
     QWidget* pictureControls_ = nullptr;
     QPushButton* commandCalculate_ = nullptr;
-    QLabel* selectionHint_ = nullptr;
+    QPointer<FormPrinter> printer_;
+    std::vector<QPointer<FormDisplay>> resultWindows_;
+    int monteCarloWindowIndex_ = -1;
 };
 
 }  // namespace kel

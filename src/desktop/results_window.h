@@ -13,6 +13,7 @@
 
 #include "core/clock.h"
 #include "core/host.h"
+#include "desktop/printable_window.h"
 #include "engine/calc_context.h"
 #include "model/plan.h"
 #include "present/print_document.h"
@@ -70,7 +71,7 @@ PrintDocument WindowsPrintDocument(const ResultsContext& context, const std::vec
 // Prints the outline window's document, or shows its preview: the outline's own PrintIt.
 void PrintOutline(const ResultsContext& context, FormPrinter& printer, bool preview);
 
-class FormDisplay : public QWidget {
+class FormDisplay : public QWidget, public PrintableWindow {
     Q_OBJECT
 public:
     explicit FormDisplay(ResultsContext context, QWidget* parent = nullptr);
@@ -81,9 +82,9 @@ public:
 
     // Prints the window, or shows its preview, when the results are current; otherwise says that a
     // calculation must come first.
-    void PrintIt(bool preview = false);
+    void PrintIt(bool preview = false) override;
     // Hands the window to the export; false when there is no export or it failed.
-    bool ExportIt();
+    bool ExportIt() override;
 
     // The result name (the window's tag and caption).
     const std::string& ResultName() const { return name_; }

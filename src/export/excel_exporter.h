@@ -17,20 +17,19 @@
 #include "engine/plan_results.h"
 #include "export/workbook.h"
 #include "model/plan.h"
+#include "present/results_view.h"
 
 namespace kel {
 
 // The title the outline window exports under.
 inline const std::string kOutlineTitle = "Outline";
 
-// The table kinds of the results windows.
+// The table kinds of the results windows (present/results_view.h), under the names the export
+// uses for the three that it calls otherwise.
 namespace grid_kind {
-inline constexpr int AccountResults = 1;   // assets, IRAs, annuities, insurance policies
-inline constexpr int AccountJournal = 2;   // any account's journal, under its yearly table
-inline constexpr int EstateJournal = 3;    // the estate planning results
-inline constexpr int CombinedResults = 4;  // the combined yearly results
-inline constexpr int PensionResults = 5;   // pensions
-inline constexpr int MonteCarlo = 6;       // the simulation's table and histogram
+inline constexpr int AccountResults = AccountYearly;   // assets, IRAs, annuities, insurance policies
+inline constexpr int CombinedResults = Combined;       // the combined yearly results
+inline constexpr int PensionResults = PensionYearly;   // pensions
 }  // namespace grid_kind
 
 // The series check boxes of a results window.

@@ -26,7 +26,7 @@ bool PreCalculationChecks(Plan& plan, Host& host) {
     return true;
 }
 
-bool CalculateButtonRunsSimulation(const std::string& caption) { return caption == kSimulateButtonCaption; }
+bool CalculateButtonRunsSimulation(const std::string& caption) { return caption == kSimulateCaption; }
 
 CommandStates CommandsAfterResultsStale() {
     // Save follows PlanChanged, which a stale result always comes with.
@@ -51,19 +51,6 @@ CommandStates CommandsAfterResultWindowsGone() {
             {MainCommand::ShowHide, false},        {MainCommand::Cascade, false},
             {MainCommand::MinimizeAll, false},     {MainCommand::RestoreAll, false},
             {MainCommand::Calculate, true},        {MainCommand::MonteCarlo, false}};
-}
-
-std::vector<ShowHideEntry> ResultWindowEntries(const std::vector<std::string>& titles) {
-    std::vector<ShowHideEntry> entries;
-    entries.push_back({"Outline", "&1 Hide Outline", false});
-    int shown = 0;
-    for (const std::string& title : titles) {
-        const bool simulation = title == kMonteCarloSimulationTitle;
-        if (!simulation) ++shown;
-        const int n = simulation ? shown + 1 : shown;
-        entries.push_back({title, "&" + std::to_string(n) + " Hide " + title, !simulation});
-    }
-    return entries;
 }
 
 OutlineCommands::OutlineCommands(Plan& plan, CalcSession& session, Host& host, const Clock& clock,
@@ -114,7 +101,7 @@ void OutlineCommands::ResetCalulationDisplay() {
     DiscardResultWindows();
     CalculationDoneWithCurrentData = false;
     window_.RebuildOutline();
-    caption_ = kCalculateButtonCaption;
+    caption_ = kCalculateCaption;
     window_.SetCalculateButton(caption_, true);
     window_.ShowBannerByState();
     Apply(CommandsAfterResultsStale());
@@ -122,7 +109,7 @@ void OutlineCommands::ResetCalulationDisplay() {
 }
 
 void OutlineCommands::DiscardResultWindows() {
-    window_.DiscardResultWindows();
+    window_.UnloadResultWindows();
     Apply(CommandsAfterResultWindowsGone());
 }
 
@@ -180,7 +167,7 @@ void OutlineCommands::menuCalculateNow() {
     }
 
     if (ok) {
-        caption_ = kSimulateButtonCaption;
+        caption_ = kSimulateCaption;
         window_.SetCommandEnabled(MainCommand::MonteCarlo, true);
         CalculationDoneWithCurrentData = true;
         if (MonteCarloTrialMode) {

@@ -16,12 +16,10 @@
 #include "model/plan.h"
 #include "present/monte_carlo_page.h"
 #include "present/outline_actions.h"
+#include "present/shell_rules.h"
 
 namespace kel {
 
-// The calculate button's captions: results stale, results current.
-inline const std::string kCalculateButtonCaption = "Calculate The Forecast With Your Specified Numbers";
-inline const std::string kSimulateButtonCaption = "Run Monte Carlo Simulation With Your Uncertain Numbers";
 // The button runs the simulation exactly when it reads the second caption.
 bool CalculateButtonRunsSimulation(const std::string& caption);
 
@@ -54,18 +52,6 @@ CommandStates CommandsAfterResultsStale();      // ResetCalulationDisplay
 CommandStates CommandsWhileCalculating();       // start of a calculation or simulation
 CommandStates CommandsAfterResultWindowsMade();  // CreateResultWindows
 CommandStates CommandsAfterResultWindowsGone();  // DiscardResultWindows
-
-// One entry of the ShowHide menu for the result windows: entry 0 is the outline itself.
-struct ShowHideEntry {
-    std::string Title;    // the window's tag
-    std::string Caption;  // "&2 Hide Estate Planning Results"
-    bool Visible = false;
-    friend bool operator==(const ShowHideEntry&, const ShowHideEntry&) = default;
-};
-// The entries CreateResultWindows makes for `titles`: the outline's "&1 Hide Outline" (hidden), one
-// shown entry per title numbered from 1, and the Monte Carlo window's entry hidden until the
-// simulation has results (numbered after the shown ones).
-std::vector<ShowHideEntry> ResultWindowEntries(const std::vector<std::string>& titles);
 
 // A run of the calculation runner.
 struct TrialRun {
@@ -102,7 +88,8 @@ public:
     // The result windows.
     virtual bool HasResultWindows() const = 0;
     virtual void CreateResultWindows(const std::vector<std::string>& titles) = 0;
-    virtual void DiscardResultWindows() = 0;
+    // Unloads the result windows (the command sets the menus).
+    virtual void UnloadResultWindows() = 0;
     virtual void CascadeWindows() {}
     // Shows (and fills) the Monte Carlo window and its ShowHide entry; hides both.
     virtual void ShowMonteCarloWindow() = 0;
@@ -156,7 +143,7 @@ private:
     const Clock& clock_;
     OutlineWindowPort& window_;
     CalcSession& session_;
-    std::string caption_ = kCalculateButtonCaption;
+    std::string caption_ = kCalculateCaption;
     MonteCarloPageValues mcValues_;
 };
 

@@ -20,6 +20,7 @@
 #include "core/clock.h"
 #include "core/host.h"
 #include "desktop/outline_window.h"
+#include "desktop/print_preview.h"
 #include "desktop/printable_window.h"
 #include "desktop/progress_window.h"
 #include "files/archive.h"
@@ -589,6 +590,9 @@ class ShellResults : public ShellWindow {
 protected:
     void SetUp() override {
         OpenedOn(Sample("couple.kel", "couple.kel"));
+        // The outline is entry 0 and prints and exports itself too; without a printer to choose it
+        // prints nothing here, and its workbook is not saved.
+        window_->Outline()->Printer().RunPrintDialog = [](QPrinter&) { return false; };
         for (const char* title : {"Combined Yearly Results", "Savings Account", "Monte Carlo Simulation"}) {
             auto* window = new FakeResult(title, &log_, std::string(title) != "Savings Account");
             window_->AddChildWindow(window);

@@ -39,7 +39,7 @@ public:
         resultTitles = titles;
         ++created;
     }
-    void DiscardResultWindows() override {
+    void UnloadResultWindows() override {
         resultTitles.clear();
         monteCarloShown = false;
         ++discarded;
@@ -117,19 +117,6 @@ TEST_F(OutlineCommandsTest, ACalculationMakesTheResultWindowsAndOffersTheSimulat
         EXPECT_TRUE(window.Enabled(c)) << static_cast<int>(c);
     }
     EXPECT_FALSE(window.planChanged);
-}
-
-TEST(ResultWindowEntriesTest, TheShowHideListNumbersTheShownWindowsFromOne) {
-    const std::vector<ShowHideEntry> expected = {
-        {"Outline", "&1 Hide Outline", false},
-        {"Combined Yearly Results", "&1 Hide Combined Yearly Results", true},
-        {"Estate Planning Results", "&2 Hide Estate Planning Results", true},
-        {"Savings", "&3 Hide Savings", true},
-        {"Brokerage", "&4 Hide Brokerage", true},
-        {"Bob's IRA", "&5 Hide Bob's IRA", true},
-        {"Monte Carlo Simulation", "&6 Hide Monte Carlo Simulation", false},
-    };
-    EXPECT_EQ(ResultWindowEntries(kFiveAndTheSimulation), expected);
 }
 
 TEST_F(OutlineCommandsTest, AChangeAfterACalculationDiscardsTheResults) {
