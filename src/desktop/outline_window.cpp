@@ -379,7 +379,7 @@ void FormOutline::SetTrialRunner(TrialRunner runner) { commands_->Runner = std::
 
 FormDisplay* FormOutline::ResultWindowFor(const std::string& title) const {
     for (const QPointer<FormDisplay>& window : resultWindows_) {
-        if (window && window->ResultName() == title) return window;
+        if (window && window->property("tag").toString().toStdString() == title) return window;
     }
     return nullptr;
 }
