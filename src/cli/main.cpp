@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/cli_common.h"
 #include "cli/export_command.h"
 #include "cli/plan_source.h"
 #include "cli/report.h"
@@ -23,50 +24,6 @@
 namespace kel::cli {
 namespace {
 
-constexpr int kExitCompleted = 0;
-constexpr int kExitStopped = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitUnreadable = 3;
-
-void PrintMessageToStderr(const RecordedMessage& m, void*) {
-    std::cerr << "[" << m.title << "] " << m.text << "\n";
-}
-
-bool ParseToday(const std::string& text, Date& out) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
-    const Date date = Date::FromYmd(y, m, d);
-    if (!(date.ToYmd() == Ymd{y, m, d}) || y < 1900) return false;
-    out = date;
-    return true;
-}
-
-int Load(const std::string& path, Plan& plan, Host& host) {
-    std::string reason;
-    const LoadStatus status = LoadPlanFile(path, plan, host, reason);
-    if (status == LoadStatus::Ok) return kExitCompleted;
-    std::cerr << "kelvandrum-cli: " << path << ": " << reason << "\n";
-    return kExitUnreadable;
-}
-
-// The checks the desktop runs before a calculation, in its order. False stops the run.
-bool PreCalculationChecks(Plan& plan, Host& host) {
-    if (!CheckUniqueTitles(plan, host) || !CheckMissingReferences(plan, host)) {
-        host.ShowMessage("Terminating the calculation now. No calculations were performed.", mb::Exclamation, kAppTitle);
-        return false;
-    }
-    if (!CheckJointOwners(plan, host)) return false;
-    if (plan.Params() == nullptr) {
-        host.ShowMessage(
-            "You have not entered any parameters for your forecast.\nTerminating the calculation now. No calculations "
-            "were performed.",
-            mb::Exclamation, kAppTitle);
-        return false;
-    }
-    return true;
-}
-
 struct CalcOptions {
     std::string plan;
     std::string today;
@@ -78,30 +35,6 @@ struct CalcOptions {
     int seed = 0;
     bool seedGiven = false;
 };
-
-std::unique_ptr<Clock> MakeClock(const std::string& today, bool& ok) {
-    ok = true;
-    if (today.empty()) return std::make_unique<SystemClock>();
-    Date d;
-    if (!ParseToday(today, d)) {
-        std::cerr << "kelvandrum-cli: --today takes a date as YYYY-MM-DD, not \"" << today << "\"\n";
-        ok = false;
-        return nullptr;
-    }
-    return std::make_unique<FixedClock>(d);
-}
-
-// One plain calculation through the runner, as the desktop's Calculate command does it.
-CalcOutcome Calculate(Plan& plan, CalcSession& session, Host& host, const Clock& clock) {
-    CalcOutcome outcome;
-    CalculationRunner runner(plan, session, host, clock);
-    const bool ok = runner.RunCalculationTrials();
-    outcome.ran = true;
-    outcome.complete = ok && runner.CalculationIsComplete() && !runner.CalculationCancelled();
-    outcome.endingEstate = session.DeterministicEndingEstate;
-    if (!runner.ErrorText().empty()) std::cerr << "kelvandrum-cli: the calculation failed: " << runner.ErrorText() << "\n";
-    return outcome;
-}
 
 int RunCalc(const CalcOptions& o) {
     bool clockOk = true;
@@ -116,14 +49,14 @@ int RunCalc(const CalcOptions& o) {
     if (o.format == "text") host.SetMessageListener(&PrintMessageToStderr, nullptr);
 
     Plan plan;
-    if (const int rc = Load(o.plan, plan, host); rc != kExitCompleted) return rc;
+    if (const int rc = LoadPlan(o.plan, plan, host); rc != kExitCompleted) return rc;
 
     CalcOutcome outcome;
-    if (PreCalculationChecks(plan, host)) {
+    if (ChecksBeforeCalculation(plan, host)) {
         const Parameters& params = *plan.Params();
         CalcSession session = CalcSession::StartingOn(*clock, params.TaxAct2001RescindedAtSunsetYear,
                                                       params.TaxAct2003RescindedAtSunsetYear);
-        outcome = Calculate(plan, session, host, *clock);
+        outcome = CalculateOnce(plan, session, host, *clock);
     }
 
     if (o.format == "json") {
@@ -150,8 +83,8 @@ int RunSimulate(const CalcOptions& o) {
     if (o.format == "text") host.SetMessageListener(&PrintMessageToStderr, nullptr);
 
     Plan plan;
-    if (const int rc = Load(o.plan, plan, host); rc != kExitCompleted) return rc;
-    if (!PreCalculationChecks(plan, host)) {
+    if (const int rc = LoadPlan(o.plan, plan, host); rc != kExitCompleted) return rc;
+    if (!ChecksBeforeCalculation(plan, host)) {
         if (o.format == "json") {
             CalcOutcome none;
             std::cout << CalcReportJson(plan, none, host.Messages()).dump(2) << "\n";
@@ -167,7 +100,7 @@ int RunSimulate(const CalcOptions& o) {
 
     CalcSession session = CalcSession::StartingOn(*clock, params.TaxAct2001RescindedAtSunsetYear,
                                                   params.TaxAct2003RescindedAtSunsetYear);
-    const CalcOutcome plain = Calculate(plan, session, host, *clock);
+    const CalcOutcome plain = CalculateOnce(plan, session, host, *clock);
     bool complete = plain.complete;
     CalculationRunner runner(plan, session, host, *clock);
     if (complete) {
@@ -215,8 +148,8 @@ int RunCheck(const std::string& path) {
     HeadlessHost host;
     host.SetMessageListener(&PrintMessageToStderr, nullptr);
     Plan plan;
-    if (const int rc = Load(path, plan, host); rc != kExitCompleted) return rc;
-    const bool ok = PreCalculationChecks(plan, host);
+    if (const int rc = LoadPlan(path, plan, host); rc != kExitCompleted) return rc;
+    const bool ok = ChecksBeforeCalculation(plan, host);
     std::cout << (ok ? "The plan passed the checks made before a calculation.\n"
                      : "The plan did not pass the checks made before a calculation.\n");
     return ok ? kExitCompleted : kExitStopped;
@@ -226,7 +159,7 @@ int RunShow(const std::string& path) {
     HeadlessHost host;
     host.SetMessageListener(&PrintMessageToStderr, nullptr);
     Plan plan;
-    if (const int rc = Load(path, plan, host); rc != kExitCompleted) return rc;
+    if (const int rc = LoadPlan(path, plan, host); rc != kExitCompleted) return rc;
     for (const OutlineNode& n : BuildOutlineNodes(plan)) std::cout << std::string(2 * n.Level, ' ') << n.Text << "\n";
     return kExitCompleted;
 }
@@ -235,7 +168,7 @@ int RunConvert(const std::string& in, const std::string& out) {
     HeadlessHost host;
     host.SetMessageListener(&PrintMessageToStderr, nullptr);
     Plan plan;
-    if (const int rc = Load(in, plan, host); rc != kExitCompleted) return rc;
+    if (const int rc = LoadPlan(in, plan, host); rc != kExitCompleted) return rc;
     std::string reason;
     if (!SavePlanFile(out, plan, reason)) {
         std::cerr << "kelvandrum-cli: " << out << ": " << reason << "\n";
