@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/cli_common.h"
+#include "cli/dollars.h"
 #include "cli/export_command.h"
 #include "cli/plan_source.h"
 #include "cli/report.h"
@@ -30,6 +31,7 @@ struct CalcOptions {
     std::string format = "text";
     std::string answer = "ok";
     std::string out;
+    std::string dollars = "nominal";  // calc only: or "today"
     // simulate only
     int trials = 0;
     int seed = 0;
@@ -59,16 +61,20 @@ int RunCalc(const CalcOptions& o) {
         outcome = CalculateOnce(plan, session, host, *clock);
     }
 
+    // The index is read after the calculation, which fills in a start year or a rate left empty.
+    std::optional<CostOfLivingIndex> index;
+    if (o.dollars == "today") index = CostOfLivingIndex::ForPlan(plan);
+    const CostOfLivingIndex* todays = index ? &*index : nullptr;
     if (o.format == "json") {
-        std::cout << CalcReportJson(plan, outcome, host.Messages()).dump(2) << "\n";
+        std::cout << CalcReportJson(plan, outcome, host.Messages(), todays).dump(2) << "\n";
     } else if (o.format == "csv") {
         std::string error;
-        if (!WriteCalcCsv(o.out, plan, outcome, error)) {
+        if (!WriteCalcCsv(o.out, plan, outcome, error, todays)) {
             std::cerr << "kelvandrum-cli: " << error << "\n";
             return kExitUnreadable;
         }
     } else {
-        PrintCalcReport(std::cout, plan, outcome);
+        PrintCalcReport(std::cout, plan, outcome, todays);
     }
     return outcome.complete ? kExitCompleted : kExitStopped;
 }
@@ -195,6 +201,10 @@ int main(int argc, char** argv) {
     calcCmd->add_option("--answer", calc.answer, "How message boxes are answered: ok, or cancel (the first box offering Cancel stops the run)")
         ->check(CLI::IsMember({"ok", "cancel"}));
     calcCmd->add_option("--out", calc.out, "Folder for --format csv");
+    calcCmd->add_option("--dollars", calc.dollars,
+                        "Amounts as calculated (nominal, the default) or in today's dollars: divided by the cost of "
+                        "living index of their year (today)")
+        ->check(CLI::IsMember({"nominal", "today"}));
 
     CalcOptions sim;
     auto* simCmd = app.add_subcommand("simulate", "Calculate once for the target, then run a Monte Carlo simulation");

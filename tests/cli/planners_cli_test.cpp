@@ -1,0 +1,81 @@
+// What planners ask first, end to end through kelvandrum-cli: today's dollars, two plans side by
+// side, and the share of simulation trials funded every year with the final estate's percentiles.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/cli_runner.h"
+
+namespace {
+
+using kel::testing::CliResult;
+using kel::testing::CliRunner;
+
+class PlannersCli : public CliRunner {};
+
+// three-years.xml: Pat (born 1950, life expectancy 78) runs 2026 to 2028 on 100,000 of savings
+// that earn nothing and pay no tax, drawing a buying power of 10,000 raised 3 % a year.
+// Nominal: 2026 pays 10,000 (end 90,000); 2027 pays 10,000 x 1.03 = 10,300 truncated after the
+// rate's single precision (0.03 is 0.0299999993) to 10,299 (end 79,701); in 2028 Pat dies and
+// nothing is paid (end 79,701). The index is 1 in 2026, 1.03 in 2027, 1.0609 in 2028, so in
+// today's dollars 2027 starts at 90,000 / 1.03 = 87,378.64, pays 10,299 / 1.03 = 9,999.03 and ends
+// at 79,701 / 1.03 = 77,379.61; 2028 starts and ends at 79,701 / 1.0609 = 75,125.83. The ending
+// estate, taken at the end of 2027, is 77,379.61.
+TEST_F(PlannersCli, CalcInTodaysDollarsDividesByTheCostOfLivingIndexOfEachYear) {
+    const std::string plan = Q(Fixture("three-years.xml")) + " --today 2026-01-15";
+    const auto j = Json(Run("calc " + plan + " --dollars today --format json"));
+    EXPECT_EQ(j.at("dollars"), "today");
+    EXPECT_EQ(j.at("cost_of_living").at("start_year"), 2026);
+    EXPECT_NEAR(j.at("cost_of_living").at("rate").get<double>(), 0.03, 1e-6);
+    const auto& combined = j.at("combined");
+    ASSERT_EQ(combined.size(), 3u);
+    const struct {
+        int year;
+        double start, payout, end;
+    } expected[] = {{2026, 100000, 10000, 90000}, {2027, 87378.64, 9999.03, 77379.61}, {2028, 75125.83, 0, 75125.83}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& row = combined[i];
+        EXPECT_EQ(row.at("year"), expected[i].year);
+        EXPECT_NEAR(row.at("start").get<double>(), expected[i].start, 0.01) << expected[i].year;
+        EXPECT_NEAR(row.at("net_payout").get<double>(), expected[i].payout, 0.01) << expected[i].year;
+        EXPECT_NEAR(row.at("end").get<double>(), expected[i].end, 0.01) << expected[i].year;
+        // The account's own yearly figures and its table convert alike.
+        const auto& account = j.at("accounts")[0];
+        EXPECT_NEAR(account.at("yearly")[i].at("end").get<double>(), expected[i].end, 0.01);
+    }
+    EXPECT_EQ(j.at("accounts")[0].at("rows")[2],
+              (nlohmann::json{"2027", "87,379", "0", "0", "0", "0", "9,999", "77,380"}));
+    EXPECT_NEAR(j.at("ending_estate").get<double>(), 77379.61, 0.01);
+    // The journals and the estate totals keep their nominal amounts.
+    EXPECT_EQ(j.at("accounts")[0].at("journal")[1].at("amount"), "10,299");
+    EXPECT_EQ(j.at("estate_totals").at("PieChartAfterTaxAmount"), 79701);
+
+    const CliResult text = Run("calc " + plan + " --dollars today");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Amounts in today's dollars of 2026: the combined results, the account tables and the "
+                            "ending estate are divided by the cost of living index of their year (3% a year from "
+                            "2026). The journals and the estate distribution keep their nominal amounts.\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("2027         87,379                0            9,999           9,999       77,380\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Ending estate of the principals: 77,380\n"), std::string::npos);
+    EXPECT_NE(text.out.find("2027  10,299  Withdrawal for payout contribution"), std::string::npos);
+
+    const auto csv = dir_ / "csv";
+    ASSERT_EQ(Run("calc " + plan + " --dollars today --format csv --out " + Q(csv.string())).status, 0);
+    EXPECT_NE(kel::testing::ReadFileText(csv / "combined.csv").find("\r\n2027,\"87,379\",0,\"9,999\",\"9,999\",\"77,380\"\r\n"),
+              std::string::npos);
+
+    // Nominal is the default, and says nothing about the index.
+    const auto nominal = Json(Run("calc " + plan + " --format json"));
+    EXPECT_EQ(nominal.at("dollars"), "nominal");
+    EXPECT_FALSE(nominal.contains("cost_of_living"));
+    EXPECT_EQ(nominal.at("combined")[1].at("net_payout"), 10299);
+    EXPECT_EQ(nominal.at("ending_estate"), 79701);
+    EXPECT_EQ(Run("calc " + plan).out.find("today's dollars"), std::string::npos);
+    EXPECT_EQ(Run("calc " + plan + " --dollars yesterday").status, 2);
+}
+
+}  // namespace
