@@ -11,6 +11,7 @@
 #include "cli/export_command.h"
 #include "cli/plan_source.h"
 #include "cli/report.h"
+#include "cli/simulation_report.h"
 #include "core/clock.h"
 #include "core/formats.h"
 #include "core/version.h"
@@ -116,6 +117,7 @@ int RunSimulate(const CalcOptions& o) {
     }
     MonteCarlo& mc = PlanMonteCarlo(plan);
     mc.PopulateMonteCarloGrid(host, session.DeterministicEndingEstate);
+    const SimulationSummary summary = SummarizeSimulation(mc);
 
     if (o.format == "json") {
         nlohmann::json j;
@@ -131,6 +133,8 @@ int RunSimulate(const CalcOptions& o) {
         nlohmann::json histogram = nlohmann::json::array();
         for (std::size_t i = 1; i < mc.HistogramRows().size(); ++i) histogram.push_back(SplitRow(mc.HistogramRows()[i]));
         j["histogram"] = histogram;
+        j["funded_every_year"] = FundedEveryYearJson(summary);
+        j["estate_percentiles"] = EstatePercentilesJson(summary);
         nlohmann::json msgs = nlohmann::json::array();
         for (const auto& m : host.Messages())
             msgs.push_back({{"text", m.text}, {"title", m.title}, {"buttons", m.buttons}, {"answer", m.answer}});
@@ -142,6 +146,8 @@ int RunSimulate(const CalcOptions& o) {
                   << params.Seed << (complete ? "" : " (stopped before its end)") << "\n";
         std::cout << "Ending value without uncertainties (Target): " << FormatMoney(session.DeterministicEndingEstate) << "\n\n";
         if (mc.ResultsCount() > 0) {
+            PrintSimulationSummary(std::cout, summary);
+            std::cout << "\n";
             PrintTable(std::cout, mc.ProbabilityRows());
             std::cout << "\nHistogram\n";
             PrintTable(std::cout, mc.HistogramRows());
