@@ -9,7 +9,9 @@
 
 namespace kel::cli {
 
-void PrintMessageToStderr(const RecordedMessage& m, void*) { std::cerr << "[" << m.title << "] " << m.text << "\n"; }
+void PrintMessageToStderr(const RecordedMessage& m, void*) {
+    std::cerr << "[" << m.title << "] " << m.text << "\n";
+}
 
 bool ParseToday(const std::string& text, Date& out) {
     int y = 0, m = 0, d = 0;
@@ -43,13 +45,15 @@ int LoadPlan(const std::string& path, Plan& plan, Host& host) {
 
 bool ChecksBeforeCalculation(Plan& plan, Host& host) {
     if (!CheckUniqueTitles(plan, host) || !CheckMissingReferences(plan, host)) {
-        host.ShowMessage("Terminating the calculation now. No calculations were performed.", mb::Exclamation, kAppTitle);
+        host.ShowMessage("Terminating the calculation now. No calculations were performed.", mb::Exclamation,
+                         kAppTitle);
         return false;
     }
     if (!CheckJointOwners(plan, host)) return false;
     if (plan.Params() == nullptr) {
         host.ShowMessage(
-            "You have not entered any parameters for your forecast.\nTerminating the calculation now. No calculations "
+            "You have not entered any parameters for your forecast.\nTerminating the calculation now. No "
+            "calculations "
             "were performed.",
             mb::Exclamation, kAppTitle);
         return false;
@@ -64,7 +68,8 @@ CalcOutcome CalculateOnce(Plan& plan, CalcSession& session, Host& host, const Cl
     outcome.ran = true;
     outcome.complete = ok && runner.CalculationIsComplete() && !runner.CalculationCancelled();
     outcome.endingEstate = session.DeterministicEndingEstate;
-    if (!runner.ErrorText().empty()) std::cerr << "kelvandrum-cli: the calculation failed: " << runner.ErrorText() << "\n";
+    if (!runner.ErrorText().empty())
+        std::cerr << "kelvandrum-cli: the calculation failed: " << runner.ErrorText() << "\n";
     return outcome;
 }
 

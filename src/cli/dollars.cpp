@@ -54,7 +54,8 @@ double CostOfLivingIndex::At(int year) const {
 
 Currency CostOfLivingIndex::InTodaysDollars(Currency nominal, int year) const { return nominal / At(year); }
 
-std::vector<std::string> RowsInTodaysDollars(const std::vector<std::string>& rows, const CostOfLivingIndex& index) {
+std::vector<std::string> RowsInTodaysDollars(const std::vector<std::string>& rows,
+                                             const CostOfLivingIndex& index) {
     std::vector<std::string> out;
     out.reserve(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -63,7 +64,8 @@ std::vector<std::string> RowsInTodaysDollars(const std::vector<std::string>& row
         if (r > 0 && !cells.empty() && ParseYear(cells[0], year)) {
             for (std::size_t c = 1; c < cells.size(); ++c) {
                 Currency amount;
-                if (ParseMoneyCell(cells[c], amount)) cells[c] = FormatMoney(index.InTodaysDollars(amount, year));
+                if (ParseMoneyCell(cells[c], amount))
+                    cells[c] = FormatMoney(index.InTodaysDollars(amount, year));
             }
         }
         std::string row;
@@ -87,7 +89,8 @@ YearlyDataRecord RecordInTodaysDollars(const YearlyDataRecord& record, const Cos
 std::string TodaysDollarsNote(const CostOfLivingIndex& index) {
     const std::string rate = FormatPercent(index.Rate());
     return "Amounts in today's dollars of " + std::to_string(index.StartYear()) +
-           ": the combined results, the account tables and the ending estate are divided by the cost of living "
+           ": the combined results, the account tables and the ending estate are divided by the cost of "
+           "living "
            "index of their year (" +
            (rate.empty() ? std::string("0%") : rate) + " a year from " + std::to_string(index.StartYear()) +
            "). The journals and the estate distribution keep their nominal amounts.";

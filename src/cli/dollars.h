@@ -39,7 +39,8 @@ private:
 // year, and every later cell written in the money format is divided by that year's index (other
 // cells stay). The cells hold whole amounts, so a converted cell may differ by one from the exact
 // amount converted.
-std::vector<std::string> RowsInTodaysDollars(const std::vector<std::string>& rows, const CostOfLivingIndex& index);
+std::vector<std::string> RowsInTodaysDollars(const std::vector<std::string>& rows,
+                                             const CostOfLivingIndex& index);
 
 // A year's record with its five amounts in today's dollars.
 YearlyDataRecord RecordInTodaysDollars(const YearlyDataRecord& record, const CostOfLivingIndex& index);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/cli_common.h"
+#include "cli/compare_command.h"
 #include "cli/dollars.h"
 #include "cli/export_command.h"
 #include "cli/plan_source.h"
@@ -235,6 +236,7 @@ int main(int argc, char** argv) {
     convertCmd->add_option("OUT", convertOut, "The file to write: .xml for XML, anything else a .kel plan file")->required();
 
     ExportCommand exportCmd(app);
+    CompareCommand compareCmd(app);
 
     try {
         app.parse(argc, argv);
@@ -252,6 +254,7 @@ int main(int argc, char** argv) {
         if (*showCmd) return RunShow(showPath);
         if (*convertCmd) return RunConvert(convertIn, convertOut);
         if (exportCmd.Chosen()) return exportCmd.Run();
+        if (compareCmd.Chosen()) return compareCmd.Run();
     } catch (const std::exception& e) {
         std::cerr << "kelvandrum-cli: " << e.what() << "\n";
         return 1;

@@ -22,8 +22,9 @@ nlohmann::json FundedEveryYearJson(const SimulationSummary& summary) {
     const std::vector<std::string> lines = SimulationSummaryLines(summary);
     j["text"] = lines.empty() ? std::string() : lines.front();
     if (f.earliestShortfall) {
-        j["first_shortfall"] = {
-            {"earliest", *f.earliestShortfall}, {"median", *f.medianShortfall}, {"latest", *f.latestShortfall}};
+        j["first_shortfall"] = {{"earliest", *f.earliestShortfall},
+                                {"median", *f.medianShortfall},
+                                {"latest", *f.latestShortfall}};
     } else {
         j["first_shortfall"] = nullptr;
     }
@@ -45,7 +46,8 @@ bool SimulateCalculatedPlan(Plan& plan, CalcSession& session, Host& host, const 
     CalculationRunner runner(plan, session, host, clock);
     runner.MonteCarloTrialMode = true;
     const bool complete = runner.RunCalculationTrials() && !runner.CalculationCancelled();
-    if (!runner.ErrorText().empty()) std::cerr << "kelvandrum-cli: the simulation failed: " << runner.ErrorText() << "\n";
+    if (!runner.ErrorText().empty())
+        std::cerr << "kelvandrum-cli: the simulation failed: " << runner.ErrorText() << "\n";
     return complete;
 }
 

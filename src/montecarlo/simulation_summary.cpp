@@ -87,12 +87,13 @@ std::vector<std::string> SimulationSummaryLines(const SimulationSummary& summary
     const FundedEveryYear& f = summary.funding;
     if (f.trials <= 0) return lines;
     lines.push_back("Funded every year in " + FormatShareOfTrials(f.funded, f.trials) + " of trials (" +
-                    GroupThousands(std::to_string(f.funded)) + " of " + GroupThousands(std::to_string(f.trials)) +
-                    ")");
+                    GroupThousands(std::to_string(f.funded)) + " of " +
+                    GroupThousands(std::to_string(f.trials)) + ")");
     if (f.earliestShortfall) {
         lines.push_back("First year short of the required payout in the other trials: earliest " +
-                        std::to_string(*f.earliestShortfall) + ", median " + std::to_string(*f.medianShortfall) +
-                        ", latest " + std::to_string(*f.latestShortfall));
+                        std::to_string(*f.earliestShortfall) + ", median " +
+                        std::to_string(*f.medianShortfall) + ", latest " +
+                        std::to_string(*f.latestShortfall));
     }
     if (!summary.percentiles.empty()) {
         std::string line = "Final estate percentiles:";

@@ -43,8 +43,9 @@ protected:
     CliResult Run(const std::string& args) const {
         const auto out = dir_ / "stdout.txt";
         const auto err = dir_ / "stderr.txt";
-        const std::string cmd = ShellQuote((std::filesystem::path(KEL_BINARY_DIR) / "kelvandrum-cli").string()) + " " +
-                                args + " </dev/null >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
+        const std::string cmd =
+            ShellQuote((std::filesystem::path(KEL_BINARY_DIR) / "kelvandrum-cli").string()) + " " + args +
+            " </dev/null >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
         const int raw = std::system(cmd.c_str());
         CliResult r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -65,10 +65,11 @@ TEST(FundedEveryYearTest, ShareNeverReadsNoneOrAllWhileSomeButNotAllCount) {
         int part, whole;
         const char* text;
     } cases[] = {
-        {870, 1000, "87%"}, {1, 3, "33%"},     {2, 3, "67%"},     {999, 1000, "99.9%"},
-        {1, 1000, "0.1%"},  {32766, 32767, "99.997%"}, {0, 5, "0%"}, {5, 5, "100%"}, {0, 0, "0%"},
+        {870, 1000, "87%"},        {1, 3, "33%"}, {2, 3, "67%"},  {999, 1000, "99.9%"}, {1, 1000, "0.1%"},
+        {32766, 32767, "99.997%"}, {0, 5, "0%"},  {5, 5, "100%"}, {0, 0, "0%"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatShareOfTrials(c.part, c.whole), c.text) << c.part << "/" << c.whole;
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatShareOfTrials(c.part, c.whole), c.text) << c.part << "/" << c.whole;
 }
 
 TEST(SimulationSummaryTest, SummarizesTheCollectedTrialsInPlainWords) {
@@ -86,14 +87,16 @@ TEST(SimulationSummaryTest, SummarizesTheCollectedTrialsInPlainWords) {
     EXPECT_EQ(SimulationSummaryLines(s),
               (std::vector<std::string>{
                   "Funded every year in 50% of trials (2 of 4)",
-                  "First year short of the required payout in the other trials: earliest 2029, median 2029, latest 2031",
+                  "First year short of the required payout in the other trials: earliest 2029, median 2029, "
+                  "latest 2031",
                   "Final estate percentiles: 10th 0; 25th 0; 50th 800; 75th 1,500; 90th 2,500,000"}));
 
     // A new run forgets the last one's trials.
     mc.InitializeMonteCarloIteration();
     EXPECT_TRUE(SimulationSummaryLines(SummarizeSimulation(mc)).empty());
     mc.LogMonteCarloIteration(Whole(10));
-    EXPECT_EQ(SimulationSummaryLines(SummarizeSimulation(mc)).front(), "Funded every year in 100% of trials (1 of 1)");
+    EXPECT_EQ(SimulationSummaryLines(SummarizeSimulation(mc)).front(),
+              "Funded every year in 100% of trials (1 of 1)");
 }
 
 }  // namespace
