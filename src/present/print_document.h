@@ -11,6 +11,7 @@
 #include "core/host.h"
 #include "model/plan.h"
 #include "present/results_view.h"
+#include "present/shell_rules.h"
 
 namespace kel {
 
@@ -118,8 +119,6 @@ bool PrintTextTable(PrintDocument& document, Host* host, const std::vector<std::
 
 // What the outline shows, one line per visible row.
 std::vector<OutlinePictureLine> OutlinePicture(Plan& plan);
-
-inline const std::string kOutlineTag = "Outline";
 
 // What the document of a window is made from.
 struct PrintRequest {
