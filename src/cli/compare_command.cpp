@@ -117,14 +117,6 @@ std::optional<double> FundedShare(const PlanSide& side) {
     return static_cast<double>(f.funded) / f.trials;
 }
 
-std::string Ordinal(int n) {
-    const char* suffix = n % 10 == 1 && n % 100 != 11   ? "st"
-                         : n % 10 == 2 && n % 100 != 12 ? "nd"
-                         : n % 10 == 3 && n % 100 != 13 ? "rd"
-                                                        : "th";
-    return std::to_string(n) + suffix;
-}
-
 // A difference of two shares in percentage points, one decimal where it needs one: "+5 points",
 // "-2.5 points", "0 points".
 std::string PointsText(double difference) {

@@ -20,6 +20,8 @@ T NearestRank(const std::vector<T>& ascending, int p) {
     return ascending[static_cast<std::size_t>(rank - 1)];
 }
 
+}  // namespace
+
 std::string Ordinal(int n) {
     const int tens = n % 100;
     const char* suffix = "th";
@@ -30,8 +32,6 @@ std::string Ordinal(int n) {
     }
     return std::to_string(n) + suffix;
 }
-
-}  // namespace
 
 std::vector<EstatePercentile> EstatePercentiles(std::vector<Currency> values) {
     std::vector<EstatePercentile> out;

@@ -29,6 +29,9 @@ struct EstatePercentile {
 // exceed. It is always one of the values themselves. Empty without values.
 std::vector<EstatePercentile> EstatePercentiles(std::vector<Currency> values);
 
+// A percentile's name: "10th", "25th", "50th", "1st", "22nd".
+std::string Ordinal(int n);
+
 // How many trials provided the required payout in every year, and the first year in which the
 // others did not: the earliest, the median (nearest rank, so the earlier of two middle years) and
 // the latest such year.
