@@ -72,7 +72,8 @@ std::vector<std::string> EstateJournalRows(Plan& plan) {
 }
 
 // The combined grid; in today's dollars each year is converted from its exact amounts.
-std::vector<std::string> CombinedRows(Plan& plan, const CalcOutcome& outcome, const CostOfLivingIndex* todays) {
+std::vector<std::string> CombinedRows(Plan& plan, const CalcOutcome& outcome,
+                                      const CostOfLivingIndex* todays) {
     if (!plan.PlanResults) return {};
     std::vector<std::string> rows = plan.PlanResults->AllResultRows(outcome.complete);
     if (todays == nullptr || !outcome.complete) return rows;
@@ -184,8 +185,8 @@ int EndingEstateYear(Plan& plan, const CalcOutcome& outcome) {
     return std::max(start, data[static_cast<std::size_t>(last)].CurrentYear - 1);
 }
 
-nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome, const std::vector<RecordedMessage>& messages,
-                              const CostOfLivingIndex* todays) {
+nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome,
+                              const std::vector<RecordedMessage>& messages, const CostOfLivingIndex* todays) {
     nlohmann::json j;
     const Parameters* params = plan.Params();
     j["plan"] = {{"title", params ? params->Title : std::string()},
@@ -241,7 +242,8 @@ nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome, const std:
     return j;
 }
 
-void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome, const CostOfLivingIndex* todays) {
+void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome,
+                     const CostOfLivingIndex* todays) {
     const Parameters* params = plan.Params();
     out << (params && !params->Title.empty() ? params->Title : std::string("Plan")) << "\n";
     if (!outcome.ran) {
@@ -271,7 +273,8 @@ void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome, 
     for (const auto& [caption, amount] : slices) {
         out << caption << std::string(width - std::strlen(caption) - amount.size(), ' ') << amount << "\n";
     }
-    out << "\nEnding estate of the principals: " << FormatMoney(EndingEstateShown(plan, outcome, todays)) << "\n";
+    out << "\nEnding estate of the principals: " << FormatMoney(EndingEstateShown(plan, outcome, todays))
+        << "\n";
     plan.ForEachAccount([&](const Account& a) {
         out << "\n" << a.Title << " (" << a.ObjectType << ")\n";
         const auto rows = AccountRows(a, todays);
@@ -285,8 +288,8 @@ void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome, 
     });
 }
 
-bool WriteCalcCsv(const std::filesystem::path& dir, Plan& plan, const CalcOutcome& outcome, std::string& error,
-                  const CostOfLivingIndex* todays) {
+bool WriteCalcCsv(const std::filesystem::path& dir, Plan& plan, const CalcOutcome& outcome,
+                  std::string& error, const CostOfLivingIndex* todays) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) {
@@ -308,7 +311,8 @@ bool WriteCalcCsv(const std::filesystem::path& dir, Plan& plan, const CalcOutcom
         }
         return true;
     };
-    if (outcome.ran && plan.PlanResults && !write("combined", CombinedRows(plan, outcome, todays))) return false;
+    if (outcome.ran && plan.PlanResults && !write("combined", CombinedRows(plan, outcome, todays)))
+        return false;
     if (!write("estate", EstateJournalRows(plan))) return false;
     bool ok = true;
     plan.ForEachAccount([&](const Account& a) {

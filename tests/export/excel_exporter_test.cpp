@@ -409,7 +409,9 @@ TEST_F(ResultsExport, SimulationSummaryGoesBelowTheTableAwayFromTheChartsData) {
     ExpectText(s, 40, 4, "385,000 - 400,000");
     EXPECT_TRUE(RowIsEmpty(s, 41));
     ExpectText(s, 42, 1, "Funded every year in 50% of trials (2 of 4)");
-    ExpectText(s, 43, 1, "First year short of the required payout in the other trials: earliest 2031, median 2031, latest 2035");
+    ExpectText(s, 43, 1,
+               "First year short of the required payout in the other trials: earliest 2031, median 2031, "
+               "latest 2035");
     // Nothing beside the lines, so they read across the empty cells.
     for (long c = 2; c <= 11; ++c) {
         EXPECT_EQ(s.Find(42, c), nullptr) << c;

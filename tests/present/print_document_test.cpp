@@ -226,13 +226,13 @@ TEST(ResultDocuments, TheSimulationsSummaryIsAParagraphAfterItsTable) {
         EXPECT_FALSE(document.blocks[i].bold);
         after.push_back(document.blocks[i].text);
     }
-    EXPECT_EQ(after, (std::vector<std::string>{
-                         "",
-                         "Funded every year in 67% of trials (2 of 3)",
-                         "First year short of the required payout in the other trials: earliest 2040, median 2040, "
-                         "latest 2040",
-                         "Final estate percentiles: 10th 100,000; 25th 100,000; 50th 200,000; 75th 300,000; 90th "
-                         "300,000"}));
+    EXPECT_EQ(after,
+              (std::vector<std::string>{
+                  "", "Funded every year in 67% of trials (2 of 3)",
+                  "First year short of the required payout in the other trials: earliest 2040, median 2040, "
+                  "latest 2040",
+                  "Final estate percentiles: 10th 100,000; 25th 100,000; 50th 200,000; 75th 300,000; 90th "
+                  "300,000"}));
 }
 
 TEST(ResultDocuments, ATagThatNamesNothingPrintsNothing) {
