@@ -45,8 +45,9 @@ public:
     virtual ~TrialHooks() = default;
     // A rate drawn from the normal distribution with this mean and standard deviation.
     virtual double DrawNormalRate(double mean, double standardDeviation) = 0;
-    // The trial's ending estate.
-    virtual void LogMonteCarloIteration(Currency result) = 0;
+    // The trial's ending estate, and the first plan year in which the accounts fell short of the
+    // required payout by more than 1,000 (0 when they never did up to the ending estate).
+    virtual void LogMonteCarloIteration(Currency result, Integer firstShortfallYear) = 0;
     // "Show histogram after each trial": refresh the results window after the trial.
     virtual void SetupMonteCarloResultsWindow() {}
 };
@@ -65,6 +66,9 @@ struct RunState {
     bool SurplusDestinationFound = false;
     Account* SurplusDestination = nullptr;
     bool ShortfallWarningGiven = false;
+    // The first year the shortfall check found the payout short by more than 1,000; 0 while none
+    // was. Noted in every run, shown only outside a simulation.
+    Integer FirstShortfallYear = 0;
 };
 
 // One context serves one run of CalculatePlan.

@@ -102,15 +102,17 @@ void PaySurplus(CalcContext& ctx, Integer year) {
 }
 
 // Red progress while the payout falls short by 1,000 or more; the first shortfall of more than
-// 1,000 is reported once per run (never in a simulation).
+// 1,000 is noted in every run (a simulation counts the trials without one) and reported once per
+// run (never in a simulation).
 void CheckShortfall(CalcContext& ctx, Integer year) {
     RunState& run = ctx.run;
     const FloodColor color =
         run.RequiredPayout < run.CollectedPayout + kThousand ? FloodColor::Blue : FloodColor::Red;
     ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(color);
     ctx.host.SetSimulationFloodColor(color);
-    if (run.CollectedPayout + kThousand < run.RequiredPayout && !ctx.MonteCarloTrialMode &&
-        !run.ShortfallWarningGiven) {
+    const bool shortfall = run.CollectedPayout + kThousand < run.RequiredPayout;
+    if (shortfall && run.FirstShortfallYear == 0) run.FirstShortfallYear = year;
+    if (shortfall && !ctx.MonteCarloTrialMode && !run.ShortfallWarningGiven) {
         const std::string text = "Unable to provide required payout of " + FormatMoney(run.RequiredPayout) +
                                  " in " + std::to_string(year) + ". Only " +
                                  FormatMoney(run.CollectedPayout) + " available.";
@@ -129,7 +131,7 @@ void TakeEndingEstate(CalcContext& ctx) {
     const Currency value = SpousesEndingEstate(ctx);
     if (ctx.MonteCarloTrialMode) {
         if (ctx.trial != nullptr) {
-            ctx.trial->LogMonteCarloIteration(value);
+            ctx.trial->LogMonteCarloIteration(value, ctx.run.FirstShortfallYear);
             if (ctx.host.ShowEachHistogram()) ctx.trial->SetupMonteCarloResultsWindow();
         }
     } else {

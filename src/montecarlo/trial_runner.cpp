@@ -20,7 +20,9 @@ public:
     double DrawNormalRate(double mean, double standardDeviation) override {
         return results_.Sampler.DrawNormalRate(static_cast<Single>(mean), standardDeviation);
     }
-    void LogMonteCarloIteration(Currency result) override { results_.LogMonteCarloIteration(result); }
+    void LogMonteCarloIteration(Currency result, Integer firstShortfallYear) override {
+        results_.LogMonteCarloIteration(result, firstShortfallYear);
+    }
     void SetupMonteCarloResultsWindow() override {
         if (results_.ResultsCount() > 0 && show_) show_();
     }

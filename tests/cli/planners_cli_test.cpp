@@ -179,4 +179,45 @@ TEST_F(PlannersCli, CompareReportsAPlanThatStopsOrCannotBeRead) {
     EXPECT_EQ(Run("compare " + a).status, 2);
 }
 
+// Without standard deviations every trial is the plain calculation. shortfall.xml asks 1,000,000 a
+// year of an empty account from 2026: no trial is funded, each falls short first in 2026 and ends
+// with nothing. three-years.xml pays its 10,000 and 10,299 in full and ends at 79,701 every time.
+TEST_F(PlannersCli, SimulateReportsTheShareFundedEveryYearAndThePercentiles) {
+    const CliResult none =
+        Run("simulate " + Q(Fixture("shortfall.xml")) + " --today 2026-12-12 --trials 20 --format json");
+    ASSERT_EQ(none.status, 0) << none.err;
+    const auto j = Json(none);
+    const auto& funded = j.at("funded_every_year");
+    EXPECT_EQ(funded.at("trials"), 20);
+    EXPECT_EQ(funded.at("funded"), 0);
+    EXPECT_EQ(funded.at("share"), 0);
+    EXPECT_EQ(funded.at("text"), "Funded every year in 0% of trials (0 of 20)");
+    EXPECT_EQ(funded.at("first_shortfall"),
+              (nlohmann::json{{"earliest", 2026}, {"median", 2026}, {"latest", 2026}}));
+    ASSERT_EQ(j.at("estate_percentiles").size(), 5u);
+    for (const auto& p : j.at("estate_percentiles")) EXPECT_EQ(p.at("estate"), 0);
+    // Only the plain calculation warned about the shortfall; the trials stayed silent.
+    EXPECT_EQ(j.at("messages").size(), 1u);
+
+    const CliResult all =
+        Run("simulate " + Q(Fixture("three-years.xml")) + " --today 2026-01-15 --trials 10");
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_NE(
+        all.out.find(
+            "\nFunded every year in 100% of trials (10 of 10)\n"
+            "Final estate percentiles: 10th 79,701; 25th 79,701; 50th 79,701; 75th 79,701; 90th 79,701\n"
+            "\nProbability Is"),
+        std::string::npos)
+        << all.out;
+    EXPECT_EQ(all.out.find("First year short"), std::string::npos);
+
+    // compare --trials sets the two shares side by side: B minus A is 100 points fewer.
+    const auto both =
+        Json(Run("compare " + Q(Fixture("three-years.xml")) + " " + Q(Fixture("shortfall.xml")) +
+                 " --today 2026-12-12 --trials 20 --format json"));
+    EXPECT_EQ(both.at("simulation").at("a").at("funded_every_year").at("funded"), 20);
+    EXPECT_EQ(both.at("simulation").at("b").at("funded_every_year").at("funded"), 0);
+    EXPECT_EQ(both.at("simulation").at("difference").at("funded_share"), -1);
+}
+
 }  // namespace
