@@ -56,11 +56,18 @@ TEST(Screenshots, DISABLED_SimulationSummaryWindow) {
     const QString dir = qEnvironmentVariable("KEL_SCREENSHOT_DIR");
     if (dir.isEmpty()) GTEST_SKIP() << "KEL_SCREENSHOT_DIR is not set";
     QDir().mkpath(dir);
-    CalculatedPlan couple;
-    ASSERT_TRUE(couple.LoadSample("couple.kel"));
-    ASSERT_TRUE(couple.Calculate());
-    ASSERT_TRUE(couple.Simulate(200));
-    FormDisplay window(couple.Context());
+    // Ten years of 30,000 a year out of 280,000 earning 3 % give or take 12 %: some trials run dry.
+    CalculatedPlan small;
+    BuildSmallPlan(small.plan, 80, 280000);
+    Parameters& params = *small.plan.Params();
+    params.PlanYearlyBuyingPower = Currency::FromWhole(30000);
+    params.YourFederalTaxRate = 0;
+    params.YourEstimatedROI = 0.03f;
+    params.ROIsd = 0.12f;
+    params.Seed = 123;
+    ASSERT_TRUE(small.Calculate());
+    ASSERT_TRUE(small.Simulate(500));
+    FormDisplay window(small.Context());
     window.resize(900, 640);
     window.DisplayCalculations("Monte Carlo Simulation");
     window.show();
