@@ -242,17 +242,18 @@ void Simulation::Work(int worker) {
         StreamTrial hooks(key_, static_cast<std::uint64_t>(trial));
         bool cancelled = false;
         bool failed = false;
-        {
+        try {
             CalcContext ctx(plan, session, host, clock_, &hooks);
             ctx.LeanTrial = true;
-            try {
-                CalculatePlan(ctx);
-                cancelled = ctx.CalculationCancelled;
-                slot.complete = ctx.CalculationIsComplete;
-            } catch (const std::exception& e) {
-                failed = true;
-                Fail(trial, e.what());
-            }
+            CalculatePlan(ctx);
+            cancelled = ctx.CalculationCancelled;
+            slot.complete = ctx.CalculationIsComplete;
+        } catch (const std::exception& e) {
+            failed = true;
+            Fail(trial, e.what());
+        } catch (...) {
+            failed = true;
+            Fail(trial, "Unknown error");
         }
         // The context has handed its switches to the session.
         if (trial == 1) PublishFirstTrialSwitches(session.TaxSwitches);
@@ -286,12 +287,20 @@ void Simulation::ServeBoxes() {
     while (!waiting_.empty()) {
         Box* box = waiting_.front();
         waiting_.pop_front();
-        int answer;
-        if (Stopping()) {
-            answer = AnswerWhileStopping(box->buttons);
-        } else {
+        int answer = AnswerWhileStopping(box->buttons);
+        if (!Stopping()) {
             lock.unlock();
-            answer = host_.ShowMessage(box->text, box->buttons, box->title);
+            try {
+                answer = host_.ShowMessage(box->text, box->buttons, box->title);
+            } catch (...) {
+                // The trial waiting for this box must not wait for ever.
+                lock.lock();
+                box->answer = AnswerWhileStopping(box->buttons);
+                box->answered = true;
+                answers_.notify_all();
+                stop_.store(true, std::memory_order_relaxed);
+                throw;
+            }
             lock.lock();
         }
         box->answer = answer;
@@ -357,27 +366,39 @@ bool Simulation::Run(const std::function<double()>& now, const std::function<voi
     double lastProgress = now();
     double lastHistogram = lastProgress;
     bool histogramStale = false;
+    // Should the host or the results window fail, the workers are stopped and waited for before
+    // the failure goes on to the caller.
+    std::exception_ptr failure;
     for (;;) {
-        ServeBoxes();
-        if (CollectResults() > 0) histogramStale = true;
-        const double t = now();
-        if (t - lastProgress >= kProgressInterval) {
-            lastProgress = t;
-            if (ShowProgress(t - started, lastCalculationSeconds)) RequestStop();
+        try {
+            ServeBoxes();
+            if (CollectResults() > 0) histogramStale = true;
+            const double t = now();
+            if (!failure && t - lastProgress >= kProgressInterval) {
+                lastProgress = t;
+                if (ShowProgress(t - started, lastCalculationSeconds)) RequestStop();
+            }
+            if (!failure && histogramStale && showHistogram && t - lastHistogram >= kHistogramInterval &&
+                host_.ShowEachHistogram()) {
+                lastHistogram = t;
+                histogramStale = false;
+                showHistogram();
+            }
+            if (!failure) {
+                host_.DoEvents();
+                if (host_.StopRequested()) RequestStop();
+            }
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+            RequestStop();
         }
-        if (histogramStale && showHistogram && t - lastHistogram >= kHistogramInterval && host_.ShowEachHistogram()) {
-            lastHistogram = t;
-            histogramStale = false;
-            showHistogram();
-        }
-        host_.DoEvents();
-        if (host_.StopRequested()) RequestStop();
 
         std::unique_lock lock(mutex_);
         if (workersEnded_ == threads_ && waiting_.empty()) break;
         wake_.wait_for(lock, kWaitSlice, [&] { return !waiting_.empty() || workersEnded_ == threads_; });
     }
     for (auto& worker : workers) worker.join();
+    if (failure) std::rethrow_exception(failure);
     if (CollectResults() > 0) histogramStale = true;
 
     const bool stopped = Stopping();

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -474,6 +475,20 @@ TEST_F(WarningsPlan, CancelOnAWarningStopsTheSimulation) {
     EXPECT_FALSE(runner.RunCalculationTrials());
     EXPECT_TRUE(runner.CalculationCancelled());
     EXPECT_EQ(cancellable, 1);
+    EXPECT_LT(ep.plan.MonteCarloResults->ResultsCount(), 5000);
+}
+
+TEST_F(WarningsPlan, AHostThatFailsStopsTheWorkersBeforeTheFailureGoesOn) {
+    // The trial waiting for the box is answered and every worker ends; the failure reaches the caller.
+    class FailingHost : public ProgressHost {
+    public:
+        int ShowMessage(const std::string&, int, const std::string&) override { throw std::runtime_error("no window"); }
+    } failing;
+    ep.params->Trials = 5000;
+    CalculationRunner runner(ep.plan, ep.session, failing, ep.clock);
+    runner.MonteCarloTrialMode = true;
+    runner.Threads = 2;
+    EXPECT_THROW(runner.RunCalculationTrials(), std::runtime_error);
     EXPECT_LT(ep.plan.MonteCarloResults->ResultsCount(), 5000);
 }
 
