@@ -43,7 +43,9 @@ void BuildSimulatedPlan(kel::Plan& plan) {
 double ProcessCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -85,7 +87,12 @@ void BM_SimulationTrials(benchmark::State& state) {
     BuildSimulatedPlan(plan);
     TimeSimulations(state, plan, kel::Date::FromYmd(2029, 3, 1), 5000, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_SimulationTrials)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SimulationTrials)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The bundled sample plan as shipped (its own deviations and seed); range(0) is the number of threads.
 void BM_SampleSimulationTrials(benchmark::State& state) {

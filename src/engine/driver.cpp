@@ -158,7 +158,6 @@ struct KeepTaxSwitches {
     ~KeepTaxSwitches() { ctx.session.TaxSwitches = ctx.TaxSwitches; }
 };
 
-
 // Result records are built in full runs only; the accounts and the household results are told so.
 void ChooseResultRecords(CalcContext& ctx) {
     const bool keep = !ctx.LeanTrial;
@@ -192,15 +191,15 @@ constexpr std::uint64_t Codes(std::initializer_list<int> codes) {
     for (int code : codes) mask |= std::uint64_t{1} << code;
     return mask;
 }
-constexpr std::uint64_t kEveryYear = Codes({phase::INITIALIZECALCULATION, phase::INITIALIZEYEARLY,
-                                            phase::FINISHYEARLY, phase::FINISHCALCULATION});
+constexpr std::uint64_t kEveryYear = Codes(
+    {phase::INITIALIZECALCULATION, phase::INITIALIZEYEARLY, phase::FINISHYEARLY, phase::FINISHCALCULATION});
 constexpr std::uint64_t kAssetCodes =
-    kEveryYear | Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDDEPOSITS, phase::ADDINVESTMENTEARNINGS,
-                        phase::PAYOWNERDEATHBENEFITSTOACCOUNTS, phase::PAYOWNERDEATHBENEFITSTOPERSONS,
-                        phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS,
-                        phase::RECEIVEMONEYTRANSFERS, phase::GETFIXEDPAYOUTS, phase::GETDISCRETIONARYPAYOUTS,
-                        phase::GETTAXFREEACCOUNTPAYOUTS, phase::GETLONGTERMASSETPAYOUTS,
-                        phase::PAYMANDATEDPAYMENTS});
+    kEveryYear |
+    Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDDEPOSITS, phase::ADDINVESTMENTEARNINGS,
+           phase::PAYOWNERDEATHBENEFITSTOACCOUNTS, phase::PAYOWNERDEATHBENEFITSTOPERSONS,
+           phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS,
+           phase::RECEIVEMONEYTRANSFERS, phase::GETFIXEDPAYOUTS, phase::GETDISCRETIONARYPAYOUTS,
+           phase::GETTAXFREEACCOUNTPAYOUTS, phase::GETLONGTERMASSETPAYOUTS, phase::PAYMANDATEDPAYMENTS});
 constexpr std::uint64_t kIraCodes =
     kEveryYear | Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDDEPOSITS, phase::ADDINVESTMENTEARNINGS,
                         phase::PAYOWNERDEATHBENEFITSTOACCOUNTS, phase::PAYOWNERDEATHBENEFITSTOPERSONS,
@@ -214,9 +213,9 @@ constexpr std::uint64_t kAnnuityCodes =
                         phase::RECEIVEMONEYTRANSFERS, phase::GETANNUITYPAYMENTS, phase::GETFIXEDPAYOUTS,
                         phase::GETANNUITYPAYOUTS, phase::PAYMANDATEDPAYMENTS});
 constexpr std::uint64_t kInsuranceCodes =
-    kEveryYear | Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDINVESTMENTEARNINGS, phase::RECEIVEMONEYTRANSFERS,
-                        phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS, phase::PAYLIFEINSURANCEBENEFITSTOPERSONS,
-                        phase::PAYMANDATEDPAYMENTS});
+    kEveryYear | Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDINVESTMENTEARNINGS,
+                        phase::RECEIVEMONEYTRANSFERS, phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
+                        phase::PAYLIFEINSURANCEBENEFITSTOPERSONS, phase::PAYMANDATEDPAYMENTS});
 constexpr std::uint64_t kPensionCodes = kEveryYear | Codes({phase::GETPENSIONPAYMENTS});
 
 std::uint64_t CodesOf(AccountKind kind) {
@@ -310,7 +309,8 @@ void RunCalculator(CalcContext& ctx, Account& account, Integer code, Integer yea
                    Currency& required) {
     switch (account.Kind()) {
         case AccountKind::Asset:
-            CalculateAssetAccount(ctx, static_cast<ASSET&>(account), code, year, collected, required, kNoAmount);
+            CalculateAssetAccount(ctx, static_cast<ASSET&>(account), code, year, collected, required,
+                                  kNoAmount);
             break;
         case AccountKind::Ira:
             CalculateIraAccount(ctx, static_cast<IRA&>(account), code, year, collected, required, kNoAmount);
@@ -517,7 +517,8 @@ void CalculatePlan(CalcContext& ctx) {
         if (ctx.LeanTrial) {
             ctx.CalculationCancelled = ctx.host.StopRequested();
         } else {
-            ctx.CalculationCancelled = ctx.host.SetCalculationYear("Calculating year " + std::to_string(year));
+            ctx.CalculationCancelled =
+                ctx.host.SetCalculationYear("Calculating year " + std::to_string(year));
             if (run.PlanYears > 0) {
                 ctx.CalculationCancelled = ctx.host.SetCalculationPercentage(
                     static_cast<int>(RoundHalfEven((year - start) * 100.0 / run.PlanYears)));

@@ -96,7 +96,8 @@ bool OwnerHasDied(CalcContext& ctx, const std::string& name, Integer year, Accou
             account.DeathNoticeRecieved = true;
             if (account.KeepResultRecords) {
                 std::string text = "Death of " + name + ", age " + std::to_string(age);
-                if (account.Kind() == AccountKind::Asset && account.JointOwner == name) text += ", joint owner";
+                if (account.Kind() == AccountKind::Asset && account.JointOwner == name)
+                    text += ", joint owner";
                 account.LogJournalEntry(year, kHeading, text);
             }
         }
@@ -248,11 +249,14 @@ Currency SettleEstate(CalcContext& ctx, Integer year, const std::optional<std::s
         results.LogEstateEntry(year, bequeathed,
                                "Total of all estate assets bequeathed from " + title + ", tax due");
         results.LogEstateEntry(year, gifts, "The estate bequeaths that were gifts, not taxed, from " + title);
-        results.LogEstateEntry(year, taxable, "Total taxable value of accounts plus bequeaths, from " + title);
+        results.LogEstateEntry(year, taxable,
+                               "Total taxable value of accounts plus bequeaths, from " + title);
         results.LogEstateEntry(year, tax, "Total estate tax paid by " + title);
-        results.LogEstateEntry(year, premiums, "The estate bequeaths paid as insurance premiums, by " + title);
+        results.LogEstateEntry(year, premiums,
+                               "The estate bequeaths paid as insurance premiums, by " + title);
         results.LogEstateEntry(
-            year, net, "Net inheritance after taxes, including trusts and gifts, excluding insurance premiums");
+            year, net,
+            "Net inheritance after taxes, including trusts and gifts, excluding insurance premiums");
         if (ctx.InsuranceBenefitsToTrusts > Currency()) {
             results.LogEstateEntry(year, ctx.InsuranceBenefitsToTrusts,
                                    "Payments to heirs from tax free insurance benefits");

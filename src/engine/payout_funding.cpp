@@ -330,16 +330,16 @@ Currency GetFixedPayouts(CalcContext& ctx, Integer code, Integer year, Currency 
             if (journal) {
                 account.LogJournalEntry(year, amount, "Withdrawal for payout contribution");
                 account.LogJournalEntry(year, tax, "Tax payment due for withdrawal");
-                account.LogJournalEntry(year, net,
-                                        "Retiree Payout contribution toward " + FormatMoney(need) + " needed");
+                account.LogJournalEntry(
+                    year, net, "Retiree Payout contribution toward " + FormatMoney(need) + " needed");
             }
         } else {
             // Income is withdrawn net of the tax already paid on it this year.
             net = payout.PayoutIncomeOnly ? amount - account.YearsTaxPayments : amount;
             if (journal)
                 account.LogJournalEntry(
-                year, net,
-                "Withdrawal for payout contribution toward " + FormatMoney(need) + " needed, not taxed");
+                    year, net,
+                    "Withdrawal for payout contribution toward " + FormatMoney(need) + " needed, not taxed");
         }
         account.YearsNetPayout += net;
         // What the fixed payouts take from an IRA counts toward its required minimum.

@@ -77,8 +77,8 @@ std::string BoxKey(const std::string& text, int buttons, const std::string& titl
             key += text[i++];
             continue;
         }
-        while (i < text.size() &&
-               (IsDigit(text[i]) || ((text[i] == ',' || text[i] == '.') && i + 1 < text.size() && IsDigit(text[i + 1])))) {
+        while (i < text.size() && (IsDigit(text[i]) || ((text[i] == ',' || text[i] == '.') &&
+                                                        i + 1 < text.size() && IsDigit(text[i + 1])))) {
             ++i;
         }
         key += '#';
@@ -191,7 +191,8 @@ int WorkerHost::ShowMessage(const std::string& text, int buttons, const std::str
 
 bool WorkerHost::StopRequested() const { return simulation_.Stopping(); }
 
-int Simulation::AskCoordinator(std::string key, const std::string& text, int buttons, const std::string& title) {
+int Simulation::AskCoordinator(std::string key, const std::string& text, int buttons,
+                               const std::string& title) {
     std::unique_lock lock(mutex_);
     auto [it, added] = boxes_.try_emplace(std::move(key));
     Box& box = it->second;
@@ -270,7 +271,8 @@ void Simulation::Work(int worker) {
             break;
         }
         if (hooks.EndingEstate) slot.estate = *hooks.EndingEstate;
-        slot.state.store(hooks.EndingEstate ? TrialSlot::Estate : TrialSlot::NoEstate, std::memory_order_release);
+        slot.state.store(hooks.EndingEstate ? TrialSlot::Estate : TrialSlot::NoEstate,
+                         std::memory_order_release);
     }
     // A worker that ends before trial 1 was published must not leave others waiting for it.
     if (Stopping() && !firstTrialDone_.load()) {
@@ -340,10 +342,12 @@ bool Simulation::ShowProgress(double elapsed, Single lastCalculationSeconds) {
         remaining = FormatRunTimeEstimate(1.0, std::max((trials_ - current) * perTrial, perTrial));
     } else {
         // Before any trial has ended: the last plain calculation's time, shared by the threads.
-        remaining = FormatRunTimeEstimate(trials_ - current, static_cast<double>(lastCalculationSeconds) / threads_);
+        remaining =
+            FormatRunTimeEstimate(trials_ - current, static_cast<double>(lastCalculationSeconds) / threads_);
     }
     bool stop = host_.SetSimulationPercentage(static_cast<float>(static_cast<double>(current) / trials_));
-    stop = host_.SetSimulationComment("Trial " + std::to_string(current) + ",  about " + remaining + " remaining") ||
+    stop = host_.SetSimulationComment("Trial " + std::to_string(current) + ",  about " + remaining +
+                                      " remaining") ||
            stop;
     return stop;
 }
@@ -404,7 +408,8 @@ bool Simulation::Run(const std::function<double()>& now, const std::function<voi
     const bool stopped = Stopping();
     if (!stopped) ShowProgress(now() - started, lastCalculationSeconds);
     if (histogramStale && showHistogram && host_.ShowEachHistogram()) showHistogram();
-    if (!stoppedTrialSwitchesKept_) switchesLeft_ = firstTrialDone_.load() ? firstTrialSwitches_ : session_.TaxSwitches;
+    if (!stoppedTrialSwitchesKept_)
+        switchesLeft_ = firstTrialDone_.load() ? firstTrialSwitches_ : session_.TaxSwitches;
     return !stopped;
 }
 
@@ -480,8 +485,8 @@ bool CalculationRunner::RunSimulation() {
     threadsUsed_ = threads;
 
     Simulation run(plan_, session_, host_, clock_.Today(), key, trials, threads, simulation);
-    const bool finished = run.Run([this] { return Now(); }, SetupMonteCarloResultsWindow,
-                                  session_.LastCalculationSeconds);
+    const bool finished =
+        run.Run([this] { return Now(); }, SetupMonteCarloResultsWindow, session_.LastCalculationSeconds);
     trialsRun_ = run.TrialsStarted();
     error_ = run.ErrorText();
     // What the trials leave for the next calculation, as the last trial run one after the other

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "model/accounts.h"
 #include "model/plan.h"
 #include "model/registry.h"

@@ -76,7 +76,8 @@ void ExpectLeanEqualsFull(const std::string& name, const Plan& plan, Date today)
             const TrialPath::Outcome a = full.Run(key, trial);
             const TrialPath::Outcome b = lean.Run(key, trial);
             ASSERT_EQ(a, b) << name << ", key " << key << ", trial " << trial << ": full "
-                            << (a.estate ? a.estate->Raw() : -1) << ", lean " << (b.estate ? b.estate->Raw() : -1);
+                            << (a.estate ? a.estate->Raw() : -1) << ", lean "
+                            << (b.estate ? b.estate->Raw() : -1);
             if (a.estate) ++estates;
         }
         // The comparison is only worth something when trials reach their ending estate.

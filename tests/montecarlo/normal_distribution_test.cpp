@@ -136,7 +136,9 @@ TEST(TrialRandomStreamTest, TrialOfSeed123DrawsTheKnownNormals) {
     EXPECT_EQ(key, kSeed123State);
     EXPECT_EQ(TrialRandomStream::TrialSeed(key, 1), 0xE843462264D91058ULL);
     TrialRandomStream uniforms(key, 1);
-    for (int k : {2272324, 16461395, 6742521, 3839516}) EXPECT_EQ(uniforms.NextUniform(), static_cast<Single>(k) * 0x1p-24f);
+    for (int k : {2272324, 16461395, 6742521, 3839516}) {
+        EXPECT_EQ(uniforms.NextUniform(), static_cast<Single>(k) * 0x1p-24f);
+    }
     TrialRandomStream normals(key, 1);
     EXPECT_NEAR(normals.DrawStandardNormal(), -1.39527573482687, 1e-12);
     EXPECT_NEAR(normals.DrawStandardNormal(), 0.313716448684677, 1e-12);

@@ -9,7 +9,8 @@ namespace kel::test {
 
 namespace {
 
-void AddBeneficiary(Account& account, const std::string& name, bool spousal, Integer priority, Single percent) {
+void AddBeneficiary(Account& account, const std::string& name, bool spousal, Integer priority,
+                    Single percent) {
     BENEFICIARY& b = *account.Beneficiaries.AddNewItem();
     b.BeneficiaryName = name;
     b.Spousal = spousal;

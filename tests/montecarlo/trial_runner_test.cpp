@@ -156,10 +156,12 @@ TEST_F(TinyPlan, WithoutDeviationsEveryTrialEndsWithTheDeterministicEstate) {
     EXPECT_EQ(host.comments.front(), "Trial 1,  about 8 seconds remaining");
     EXPECT_EQ(host.fractions.back(), 1.0f);
     EXPECT_EQ(host.comments.back().rfind("Trial 5,  about ", 0), 0u) << host.comments.back();
-    for (std::size_t i = 1; i < host.fractions.size(); ++i) EXPECT_LE(host.fractions[i - 1], host.fractions[i]);
+    for (std::size_t i = 1; i < host.fractions.size(); ++i)
+        EXPECT_LE(host.fractions[i - 1], host.fractions[i]);
 
     ep.plan.MonteCarloResults->PopulateMonteCarloGrid(host, target);
-    EXPECT_EQ(mc.ProbabilityRows(), (std::vector<std::string>{"Probability Is\tThat Estate Is", "close to 100%\t110,250"}));
+    EXPECT_EQ(mc.ProbabilityRows(),
+              (std::vector<std::string>{"Probability Is\tThat Estate Is", "close to 100%\t110,250"}));
 }
 
 TEST_F(TinyPlan, EachTrialDrawsFromItsOwnStream) {
@@ -364,8 +366,8 @@ TEST_F(SamplePlan, WithoutDeviationsEveryTrialEndsWithTheTarget) {
     const Tables t = Simulate(2);
     ASSERT_EQ(t.results.size(), 300u);
     for (Currency r : t.results) ASSERT_EQ(r, target.Int());
-    EXPECT_EQ(t.probability,
-              (std::vector<std::string>{"Probability Is\tThat Estate Is", "close to 100%\t" + FormatMoney(target.Int())}));
+    EXPECT_EQ(t.probability, (std::vector<std::string>{"Probability Is\tThat Estate Is",
+                                                       "close to 100%\t" + FormatMoney(target.Int())}));
 }
 
 TEST_F(SamplePlan, SimulationLeavesThePlainResultsAlone) {
@@ -415,8 +417,8 @@ std::string WithoutNumbers(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool digit = text[i] >= '0' && text[i] <= '9';
-        const bool separator = (text[i] == ',' || text[i] == '.') && i + 1 < text.size() && text[i + 1] >= '0' &&
-                               text[i + 1] <= '9' && !out.empty() && out.back() == '#';
+        const bool separator = (text[i] == ',' || text[i] == '.') && i + 1 < text.size() &&
+                               text[i + 1] >= '0' && text[i + 1] <= '9' && !out.empty() && out.back() == '#';
         if (digit || separator) {
             if (out.empty() || out.back() != '#') out += '#';
         } else {
@@ -441,7 +443,8 @@ TEST_F(WarningsPlan, EachWarningIsShownOncePerSimulation) {
     ASSERT_TRUE(runner.RunCalculationTrials());
     EXPECT_EQ(ep.plan.MonteCarloResults->ResultsCount(), 50);
     std::map<std::string, int> shown;
-    for (std::size_t i = plainCount; i < host.Messages().size(); ++i) ++shown[WithoutNumbers(host.Messages()[i].text)];
+    for (std::size_t i = plainCount; i < host.Messages().size(); ++i)
+        ++shown[WithoutNumbers(host.Messages()[i].text)];
     // The warnings every trial raises are among them, and no text came twice (a trial may also
     // warn about what only its own rates bring about).
     for (const std::string& text : plainTexts) {
@@ -482,7 +485,9 @@ TEST_F(WarningsPlan, AHostThatFailsStopsTheWorkersBeforeTheFailureGoesOn) {
     // The trial waiting for the box is answered and every worker ends; the failure reaches the caller.
     class FailingHost : public ProgressHost {
     public:
-        int ShowMessage(const std::string&, int, const std::string&) override { throw std::runtime_error("no window"); }
+        int ShowMessage(const std::string&, int, const std::string&) override {
+            throw std::runtime_error("no window");
+        }
     } failing;
     ep.params->Trials = 5000;
     CalculationRunner runner(ep.plan, ep.session, failing, ep.clock);
