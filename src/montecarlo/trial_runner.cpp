@@ -63,10 +63,11 @@ int AnswerWhileStopping(int buttons) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// What makes two boxes of a simulation the same box: the title, the buttons and the text with every
-// number (digits with their separators) replaced by '#'. A warning that differs from trial to trial
-// only in an amount or a year ("... has a balance of 507,607 after the death of the owner ...")
-// is one warning; the answer given to the first applies to all.
+// What makes two boxes of a simulation the same box: the title, the buttons and the text with its
+// amounts and years (numbers of four digits or more, or with separators) replaced by '#'. A warning
+// that differs from trial to trial only in an amount or a year ("... has a balance of 507,607 after
+// the death of the owner ...") is one warning, and the answer given to the first applies to all.
+// Short numbers stay, as they tell accounts apart ("IRA 1", "403(b)").
 std::string BoxKey(const std::string& text, int buttons, const std::string& title) {
     std::string key = title;
     key += '\x1f';
@@ -77,11 +78,24 @@ std::string BoxKey(const std::string& text, int buttons, const std::string& titl
             key += text[i++];
             continue;
         }
-        while (i < text.size() && (IsDigit(text[i]) || ((text[i] == ',' || text[i] == '.') &&
-                                                        i + 1 < text.size() && IsDigit(text[i + 1])))) {
+        const std::size_t start = i;
+        int digits = 0;
+        bool separated = false;
+        while (i < text.size()) {
+            if (IsDigit(text[i])) {
+                ++digits;
+            } else if ((text[i] == ',' || text[i] == '.') && i + 1 < text.size() && IsDigit(text[i + 1])) {
+                separated = true;
+            } else {
+                break;
+            }
             ++i;
         }
-        key += '#';
+        if (separated || digits >= 4) {
+            key += '#';
+        } else {
+            key.append(text, start, i - start);
+        }
     }
     return key;
 }

@@ -252,6 +252,24 @@ TEST_F(TinyPlan, CancelledWarningEndsThePlainCalculation) {
     EXPECT_EQ(ep.session.LastCalculationSeconds, 0.0f);
 }
 
+TEST_F(TinyPlan, WarningsThatNameDifferentAccountsAreShownEach) {
+    // Two accounts spent yearly that name beneficiaries: every trial warns about each, with OK and
+    // Cancel, in texts that differ only in the account's title.
+    for (const char* title : {"Fund 1", "Fund 2"}) {
+        ASSET& fund = ep.AddAsset(title, "Pat", 1000);
+        fund.TotalBalanceIsSpentYearly = true;
+        fund.WithdrawalsForPlanPayoutAreUnrestricted = false;
+        fund.Beneficiaries.AddNewItem()->BeneficiaryName = "Pat";
+    }
+    ep.params->Trials = 40;
+    ASSERT_TRUE(Runner(true, 2).RunCalculationTrials());
+    ASSERT_EQ(host.Messages().size(), 2u);
+    EXPECT_NE(host.Messages()[0].text, host.Messages()[1].text);
+    for (const auto& m : host.Messages()) {
+        EXPECT_EQ(m.text.rfind("You mistakenly have added beneficiaries to an account", 0), 0u) << m.text;
+    }
+}
+
 TEST_F(TinyPlan, ShortfallWarningIsNotShownInASimulation) {
     ep.params->PlanYearlyBuyingPower = Money(500000);
     ep.params->Trials = 20;
@@ -412,18 +430,23 @@ protected:
     ProgressHost host;
 };
 
-// Texts with their numbers left out, as the simulation tells warnings apart.
-std::string WithoutNumbers(const std::string& text) {
+// Texts with their amounts and years (four digits or more, or with separators) left out, as the
+// simulation tells warnings apart.
+std::string WithoutAmounts(const std::string& text) {
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool digit = text[i] >= '0' && text[i] <= '9';
-        const bool separator = (text[i] == ',' || text[i] == '.') && i + 1 < text.size() &&
-                               text[i + 1] >= '0' && text[i + 1] <= '9' && !out.empty() && out.back() == '#';
-        if (digit || separator) {
-            if (out.empty() || out.back() != '#') out += '#';
-        } else {
-            out += text[i];
+    std::size_t i = 0;
+    auto digit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+    while (i < text.size()) {
+        if (!digit(i)) {
+            out += text[i++];
+            continue;
         }
+        std::size_t end = i;
+        while (digit(end) || ((text[end] == ',' || text[end] == '.') && digit(end + 1))) ++end;
+        const std::string number = text.substr(i, end - i);
+        const bool amount = number.size() >= 4 || number.find_first_of(",.") != std::string::npos;
+        out += amount ? std::string("#") : number;
+        i = end;
     }
     return out;
 }
@@ -433,7 +456,7 @@ TEST_F(WarningsPlan, EachWarningIsShownOncePerSimulation) {
     CalculationRunner plain(ep.plan, ep.session, host, ep.clock);
     ASSERT_TRUE(plain.RunCalculationTrials());
     std::set<std::string> plainTexts;
-    for (const auto& m : host.Messages()) plainTexts.insert(WithoutNumbers(m.text));
+    for (const auto& m : host.Messages()) plainTexts.insert(WithoutAmounts(m.text));
     ASSERT_GE(plainTexts.size(), 2u);
     const std::size_t plainCount = host.Messages().size();
 
@@ -444,7 +467,7 @@ TEST_F(WarningsPlan, EachWarningIsShownOncePerSimulation) {
     EXPECT_EQ(ep.plan.MonteCarloResults->ResultsCount(), 50);
     std::map<std::string, int> shown;
     for (std::size_t i = plainCount; i < host.Messages().size(); ++i)
-        ++shown[WithoutNumbers(host.Messages()[i].text)];
+        ++shown[WithoutAmounts(host.Messages()[i].text)];
     // The warnings every trial raises are among them, and no text came twice (a trial may also
     // warn about what only its own rates bring about).
     for (const std::string& text : plainTexts) {
