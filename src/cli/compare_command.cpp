@@ -87,7 +87,7 @@ int CalculateSide(PlanSide& side, const Clock& clock, bool printMessages, Headle
 
 // The simulation of a calculated plan, after its plain calculation as in `simulate`, with `trials`
 // trials and the seed given (else the plan's, or 123 when it has none).
-void SimulateSide(PlanSide& side, const Clock& clock, int trials, bool seedGiven, int seed) {
+void SimulateSide(PlanSide& side, const Clock& clock, int trials, bool seedGiven, int seed, int threads) {
     if (!side.outcome.complete || !side.session) return;
     Parameters& params = *side.plan.Params();
     params.Trials = static_cast<Integer>(trials);
@@ -99,7 +99,7 @@ void SimulateSide(PlanSide& side, const Clock& clock, int trials, bool seedGiven
     side.simulated = true;
     side.trials = params.Trials;
     side.seed = params.Seed;
-    side.simulationComplete = SimulateCalculatedPlan(side.plan, *side.session, *side.host, clock);
+    side.simulationComplete = SimulateCalculatedPlan(side.plan, *side.session, *side.host, clock, threads);
     const MonteCarlo& results = PlanMonteCarlo(side.plan);
     side.trialsRun = results.ResultsCount();
     side.summary = SummarizeSimulation(results);
@@ -348,6 +348,12 @@ CompareCommand::CompareCommand(CLI::App& app) {
             ->check(CLI::Range(-32768, 32767));
     command_
         ->add_option(
+            "--threads", threads_,
+            "Worker threads for the simulations' trials (default: one per core); the results are the "
+            "same for any number")
+        ->check(CLI::Range(1, 1024));
+    command_
+        ->add_option(
             "--answer", answer_,
             "How message boxes are answered: ok, or cancel (the first box offering Cancel stops that plan)")
         ->check(CLI::IsMember({"ok", "cancel"}));
@@ -374,8 +380,8 @@ int CompareCommand::Run() {
     const bool withSimulation = trialsOption_->count() > 0;
     if (withSimulation) {
         const bool seedGiven = seedOption_->count() > 0;
-        SimulateSide(a, *clock, trials_, seedGiven, seed_);
-        SimulateSide(b, *clock, trials_, seedGiven, seed_);
+        SimulateSide(a, *clock, trials_, seedGiven, seed_, threads_);
+        SimulateSide(b, *clock, trials_, seedGiven, seed_, threads_);
     }
 
     if (text) {

@@ -28,6 +28,7 @@ private:
     std::string answer_ = "ok";
     int trials_ = 0;
     int seed_ = 0;
+    int threads_ = 0;
 };
 
 }  // namespace kel::cli

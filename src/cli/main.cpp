@@ -38,6 +38,7 @@ struct CalcOptions {
     int trials = 0;
     int seed = 0;
     bool seedGiven = false;
+    int threads = 0;  // 0: one per core
 };
 
 int RunCalc(const CalcOptions& o) {
@@ -86,7 +87,7 @@ int RunSimulate(const CalcOptions& o) {
     bool clockOk = true;
     const std::unique_ptr<Clock> clock = MakeClock(o.today, clockOk);
     if (!clockOk) return kExitUsage;
-    // Trial messages are not shown during a simulation; the plain run's messages are.
+    // The plain run shows its messages; the simulation each warning of its trials once.
     HeadlessHost host(o.answer == "cancel" ? HeadlessHost::Policy::Cancel : HeadlessHost::Policy::Accept);
     if (o.format == "text") host.SetMessageListener(&PrintMessageToStderr, nullptr);
 
@@ -113,6 +114,7 @@ int RunSimulate(const CalcOptions& o) {
     CalculationRunner runner(plan, session, host, *clock);
     if (complete) {
         runner.MonteCarloTrialMode = true;
+        runner.Threads = o.threads;
         complete = runner.RunCalculationTrials() && !runner.CalculationCancelled();
         if (!runner.ErrorText().empty()) std::cerr << "kelvandrum-cli: the simulation failed: " << runner.ErrorText() << "\n";
     }
@@ -219,6 +221,8 @@ int main(int argc, char** argv) {
     simCmd->add_option("--today", sim.today, "The date the calculation takes as today (YYYY-MM-DD)");
     simCmd->add_option("--trials", sim.trials, "Number of trials (default: the plan's, or 1000)")->check(CLI::Range(1, 32767));
     auto* seedOpt = simCmd->add_option("--seed", sim.seed, "Random seed (default: the plan's, or 123)")->check(CLI::Range(-32768, 32767));
+    simCmd->add_option("--threads", sim.threads, "Worker threads for the trials (default: one per core); the results are the same for any number")
+        ->check(CLI::Range(1, 1024));
     simCmd->add_option("--format", sim.format, "Output: text or json")->check(CLI::IsMember({"text", "json"}));
     simCmd->add_option("--answer", sim.answer, "How message boxes are answered: ok or cancel")->check(CLI::IsMember({"ok", "cancel"}));
 

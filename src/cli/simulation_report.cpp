@@ -42,9 +42,10 @@ void PrintSimulationSummary(std::ostream& out, const SimulationSummary& summary)
     for (const std::string& line : SimulationSummaryLines(summary)) out << line << "\n";
 }
 
-bool SimulateCalculatedPlan(Plan& plan, CalcSession& session, Host& host, const Clock& clock) {
+bool SimulateCalculatedPlan(Plan& plan, CalcSession& session, Host& host, const Clock& clock, int threads) {
     CalculationRunner runner(plan, session, host, clock);
     runner.MonteCarloTrialMode = true;
+    runner.Threads = threads;
     const bool complete = runner.RunCalculationTrials() && !runner.CalculationCancelled();
     if (!runner.ErrorText().empty())
         std::cerr << "kelvandrum-cli: the simulation failed: " << runner.ErrorText() << "\n";

@@ -22,8 +22,10 @@ nlohmann::json EstatePercentilesJson(const SimulationSummary& summary);
 // The summary's lines, one per line.
 void PrintSimulationSummary(std::ostream& out, const SimulationSummary& summary);
 
-// The trials of a simulation on a plan that was just calculated, with the plan's Trials and Seed.
-// False when it was stopped or failed (the failure on standard error).
-bool SimulateCalculatedPlan(Plan& plan, CalcSession& session, Host& host, const Clock& clock);
+// The trials of a simulation on a plan that was just calculated, with the plan's Trials and Seed,
+// on `threads` worker threads (0: one per core). False when it was stopped or failed (the failure
+// on standard error).
+bool SimulateCalculatedPlan(Plan& plan, CalcSession& session, Host& host, const Clock& clock,
+                            int threads = 0);
 
 }  // namespace kel::cli

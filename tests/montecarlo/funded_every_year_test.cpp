@@ -30,9 +30,10 @@ protected:
         ep.AddPerson("Pat", 1960, 74);
     }
 
-    bool Run(bool simulation) {
+    bool Run(bool simulation, int threads = 0) {
         CalculationRunner runner(ep.plan, ep.session, ep.host, ep.clock);
         runner.MonteCarloTrialMode = simulation;
+        runner.Threads = threads;
         return runner.RunCalculationTrials() && runner.CalculationIsComplete();
     }
 
@@ -90,7 +91,8 @@ TEST_F(ShortPlan, WithoutUncertaintyAllTrialsOrNoneAreFundedEveryYear) {
 }
 
 // With uncertain returns around 0 % some trials outlast the payout and some do not. A trial that
-// fell short had spent everything, so it ends with nothing; the same seed counts the same trials.
+// fell short had spent everything, so it ends with nothing; the same seed counts the same trials
+// on any number of threads.
 TEST_F(ShortPlan, UncertainReturnsFundSomeTrialsAndEveryShortTrialEndsEmpty) {
     ep.AddAsset("Savings", "Pat", 41000);
     ep.params->ROIsd = 0.15f;
@@ -117,9 +119,12 @@ TEST_F(ShortPlan, UncertainReturnsFundSomeTrialsAndEveryShortTrialEndsEmpty) {
     EXPECT_LE(*f.earliestShortfall, *f.medianShortfall);
     EXPECT_LE(*f.medianShortfall, *f.latestShortfall);
 
-    ASSERT_TRUE(Run(true));
-    EXPECT_EQ(PlanMonteCarlo(ep.plan).FirstShortfallYears(), years);
-    EXPECT_EQ(PlanMonteCarlo(ep.plan).Results(), estates);
+    // The same trials at any number of threads.
+    for (int threads : {1, 3}) {
+        ASSERT_TRUE(Run(true, threads));
+        EXPECT_EQ(PlanMonteCarlo(ep.plan).FirstShortfallYears(), years) << threads;
+        EXPECT_EQ(PlanMonteCarlo(ep.plan).Results(), estates) << threads;
+    }
 }
 
 }  // namespace
