@@ -6,9 +6,12 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <latch>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -129,10 +132,9 @@ public:
           trials_(trials),
           threads_(threads),
           results_(results),
-          slots_(new TrialSlot[static_cast<std::size_t>(trials)]) {
-        copies_.reserve(static_cast<std::size_t>(threads));
-        for (int w = 0; w < threads; ++w) copies_.push_back(plan.Copy());
-    }
+          slots_(new TrialSlot[static_cast<std::size_t>(trials)]),
+          plan_(plan),
+          copiesMade_(threads) {}
 
     // Runs the workers and coordinates until every one has ended. False when the simulation was
     // stopped or failed.
@@ -151,7 +153,7 @@ public:
     const TaxActState& SwitchesLeft() const { return switchesLeft_; }
 
 private:
-    void Work(int worker);
+    void Work();
     void RequestStop() {
         stop_.store(true, std::memory_order_relaxed);
         wake_.notify_all();
@@ -171,7 +173,10 @@ private:
     int threads_;
     MonteCarlo& results_;
     std::unique_ptr<TrialSlot[]> slots_;
-    std::vector<Plan> copies_;
+    // Each worker copies the plan on its own thread, so that its copy lies in memory that thread
+    // allocates; the coordinating thread lets no event run before every copy is made.
+    const Plan& plan_;
+    std::latch copiesMade_;
 
     std::atomic<int> next_{0};
     std::atomic<int> started_{0};
@@ -187,6 +192,7 @@ private:
     std::map<std::string, Box> boxes_;
     std::deque<Box*> waiting_;
     int workersEnded_ = 0;
+    bool failed_ = false;
     int failedTrial_ = 0;
     std::string error_;
     bool stoppedTrialSwitchesKept_ = false;
@@ -226,7 +232,8 @@ void Simulation::Fail(int trial, const std::string& what) {
     {
         std::lock_guard lock(mutex_);
         // The first failure in trial order is the one reported, whatever thread met it first.
-        if (failedTrial_ == 0 || trial < failedTrial_) {
+        if (!failed_ || trial < failedTrial_) {
+            failed_ = true;
             failedTrial_ = trial;
             error_ = what;
         }
@@ -240,11 +247,21 @@ void Simulation::PublishFirstTrialSwitches(const TaxActState& switches) {
     firstTrialDone_.notify_all();
 }
 
-void Simulation::Work(int worker) {
-    Plan& plan = copies_[static_cast<std::size_t>(worker)];
+void Simulation::Work() {
+    std::optional<Plan> copy;
+    try {
+        copy.emplace(plan_.Copy());
+    } catch (const std::exception& e) {
+        // Before any trial: reported ahead of the trials' own failures.
+        Fail(0, e.what());
+    } catch (...) {
+        Fail(0, "Unknown error");
+    }
+    copiesMade_.count_down();
     CalcSession session = session_;
     WorkerHost host(*this);
-    for (;;) {
+    while (copy) {
+        Plan& plan = *copy;
         if (Stopping()) break;
         const int trial = next_.fetch_add(1) + 1;
         if (trial > trials_) break;
@@ -379,11 +396,23 @@ bool Simulation::Run(const std::function<double()>& now, const std::function<voi
 
     std::vector<std::jthread> workers;
     workers.reserve(static_cast<std::size_t>(threads_));
-    if (!Stopping()) {
-        for (int w = 0; w < threads_; ++w) workers.emplace_back([this, w] { Work(w); });
-    } else {
-        workersEnded_ = threads_;
+    int wanted = Stopping() ? 0 : threads_;
+    try {
+        while (static_cast<int>(workers.size()) < wanted) workers.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+        // The system gave fewer threads than asked for: those that started carry the trials.
+        if (workers.empty()) {
+            copiesMade_.count_down(threads_);
+            throw;
+        }
+        wanted = static_cast<int>(workers.size());
     }
+    copiesMade_.count_down(threads_ - wanted);
+    {
+        std::lock_guard lock(mutex_);
+        workersEnded_ += threads_ - wanted;
+    }
+    copiesMade_.wait();
 
     double lastProgress = now();
     double lastHistogram = lastProgress;
