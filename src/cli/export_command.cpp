@@ -1,13 +1,12 @@
 #include "cli/export_command.h"
 
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <vector>
 
-#include "cli/plan_source.h"
+#include "cli/cli_common.h"
 #include "core/clock.h"
 #include "core/host.h"
 #include "engine/calc_context.h"
@@ -22,49 +21,13 @@ namespace kel::cli {
 
 namespace {
 
-constexpr int kExitCompleted = 0;
-constexpr int kExitStopped = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitUnreadable = 3;
-
-void PrintMessageToStderr(const RecordedMessage& m, void*) { std::cerr << "[" << m.title << "] " << m.text << "\n"; }
-
-bool ParseToday(const std::string& text, Date& out) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
-    const Date date = Date::FromYmd(y, m, d);
-    if (!(date.ToYmd() == Ymd{y, m, d}) || y < 1900) return false;
-    out = date;
-    return true;
-}
-
-// The checks the desktop runs before a calculation, in its order.
-bool PreCalculationChecks(Plan& plan, Host& host) {
-    if (!CheckUniqueTitles(plan, host) || !CheckMissingReferences(plan, host)) {
-        host.ShowMessage("Terminating the calculation now. No calculations were performed.", mb::Exclamation, kAppTitle);
-        return false;
-    }
-    if (!CheckJointOwners(plan, host)) return false;
-    if (plan.Params() == nullptr) {
-        host.ShowMessage(
-            "You have not entered any parameters for your forecast.\nTerminating the calculation now. No calculations "
-            "were performed.",
-            mb::Exclamation, kAppTitle);
-        return false;
-    }
-    return true;
-}
-
-// One plain calculation through the runner, as the desktop's Calculate command makes it; the
-// estate graph's totals stay with the plan results.
-bool CalculateOnce(Plan& plan, CalcSession& session, Host& host, const Clock& clock, EstateGraphTotals& totals) {
+// One plain calculation, as the desktop's Calculate command makes it; the estate graph's totals
+// stay with the plan results.
+bool CalculateForExport(Plan& plan, CalcSession& session, Host& host, const Clock& clock, EstateGraphTotals& totals) {
     PlanMonteCarlo(plan).InitializeMonteCarloIteration();
-    CalculationRunner runner(plan, session, host, clock);
-    const bool ran = runner.RunCalculationTrials() && !runner.CalculationCancelled();
-    if (!runner.ErrorText().empty()) std::cerr << "kelvandrum-cli: the calculation failed: " << runner.ErrorText() << "\n";
+    const CalcOutcome outcome = CalculateOnce(plan, session, host, clock);
     if (plan.PlanResults) totals = plan.PlanResults->EstateTotals();
-    return ran && runner.CalculationIsComplete();
+    return outcome.complete;
 }
 
 // The results windows a calculation opens, in their order: the combined and estate results, then
@@ -101,33 +64,23 @@ ExportCommand::ExportCommand(CLI::App& app) {
 }
 
 int ExportCommand::Run() {
-    std::unique_ptr<Clock> clock = std::make_unique<SystemClock>();
-    if (!today_.empty()) {
-        Date d;
-        if (!ParseToday(today_, d)) {
-            std::cerr << "kelvandrum-cli: --today takes a date as YYYY-MM-DD, not \"" << today_ << "\"\n";
-            return kExitUsage;
-        }
-        clock = std::make_unique<FixedClock>(d);
-    }
+    bool clockOk = true;
+    const std::unique_ptr<Clock> clock = MakeClock(today_, clockOk);
+    if (!clockOk) return kExitUsage;
 
     HeadlessHost host(answer_ == "cancel" ? HeadlessHost::Policy::Cancel : HeadlessHost::Policy::Accept);
     host.SetMessageListener(&PrintMessageToStderr, nullptr);
 
     Plan plan;
-    std::string reason;
-    if (LoadPlanFile(plan_, plan, host, reason) != LoadStatus::Ok) {
-        std::cerr << "kelvandrum-cli: " << plan_ << ": " << reason << "\n";
-        return kExitUnreadable;
-    }
-    if (!PreCalculationChecks(plan, host)) return kExitStopped;
+    if (const int rc = LoadPlan(plan_, plan, host); rc != kExitCompleted) return rc;
+    if (!ChecksBeforeCalculation(plan, host)) return kExitStopped;
 
     Parameters& params = *plan.Params();
     CalcSession session = CalcSession::StartingOn(*clock, params.TaxAct2001RescindedAtSunsetYear,
                                                   params.TaxAct2003RescindedAtSunsetYear);
     ExportEnvironment environment;
     environment.CurrentFileName = std::filesystem::path(plan_).filename().string();
-    const bool complete = CalculateOnce(plan, session, host, *clock, environment.EstateTotals);
+    const bool complete = CalculateForExport(plan, session, host, *clock, environment.EstateTotals);
     environment.CalculationIsComplete = complete;
 
     // The windows the desktop shows after the calculation, every graph series ticked. A stopped

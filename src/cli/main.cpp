@@ -6,9 +6,13 @@
 #include <memory>
 #include <optional>
 
+#include "cli/cli_common.h"
+#include "cli/compare_command.h"
+#include "cli/dollars.h"
 #include "cli/export_command.h"
 #include "cli/plan_source.h"
 #include "cli/report.h"
+#include "cli/simulation_report.h"
 #include "core/clock.h"
 #include "core/formats.h"
 #include "core/version.h"
@@ -23,85 +27,19 @@
 namespace kel::cli {
 namespace {
 
-constexpr int kExitCompleted = 0;
-constexpr int kExitStopped = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitUnreadable = 3;
-
-void PrintMessageToStderr(const RecordedMessage& m, void*) {
-    std::cerr << "[" << m.title << "] " << m.text << "\n";
-}
-
-bool ParseToday(const std::string& text, Date& out) {
-    int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
-    const Date date = Date::FromYmd(y, m, d);
-    if (!(date.ToYmd() == Ymd{y, m, d}) || y < 1900) return false;
-    out = date;
-    return true;
-}
-
-int Load(const std::string& path, Plan& plan, Host& host) {
-    std::string reason;
-    const LoadStatus status = LoadPlanFile(path, plan, host, reason);
-    if (status == LoadStatus::Ok) return kExitCompleted;
-    std::cerr << "kelvandrum-cli: " << path << ": " << reason << "\n";
-    return kExitUnreadable;
-}
-
-// The checks the desktop runs before a calculation, in its order. False stops the run.
-bool PreCalculationChecks(Plan& plan, Host& host) {
-    if (!CheckUniqueTitles(plan, host) || !CheckMissingReferences(plan, host)) {
-        host.ShowMessage("Terminating the calculation now. No calculations were performed.", mb::Exclamation, kAppTitle);
-        return false;
-    }
-    if (!CheckJointOwners(plan, host)) return false;
-    if (plan.Params() == nullptr) {
-        host.ShowMessage(
-            "You have not entered any parameters for your forecast.\nTerminating the calculation now. No calculations "
-            "were performed.",
-            mb::Exclamation, kAppTitle);
-        return false;
-    }
-    return true;
-}
-
 struct CalcOptions {
     std::string plan;
     std::string today;
     std::string format = "text";
     std::string answer = "ok";
     std::string out;
+    std::string dollars = "nominal";  // calc only: or "today"
     // simulate only
     int trials = 0;
     int seed = 0;
     bool seedGiven = false;
+    int threads = 0;  // 0: one per core
 };
-
-std::unique_ptr<Clock> MakeClock(const std::string& today, bool& ok) {
-    ok = true;
-    if (today.empty()) return std::make_unique<SystemClock>();
-    Date d;
-    if (!ParseToday(today, d)) {
-        std::cerr << "kelvandrum-cli: --today takes a date as YYYY-MM-DD, not \"" << today << "\"\n";
-        ok = false;
-        return nullptr;
-    }
-    return std::make_unique<FixedClock>(d);
-}
-
-// One plain calculation through the runner, as the desktop's Calculate command does it.
-CalcOutcome Calculate(Plan& plan, CalcSession& session, Host& host, const Clock& clock) {
-    CalcOutcome outcome;
-    CalculationRunner runner(plan, session, host, clock);
-    const bool ok = runner.RunCalculationTrials();
-    outcome.ran = true;
-    outcome.complete = ok && runner.CalculationIsComplete() && !runner.CalculationCancelled();
-    outcome.endingEstate = session.DeterministicEndingEstate;
-    if (!runner.ErrorText().empty()) std::cerr << "kelvandrum-cli: the calculation failed: " << runner.ErrorText() << "\n";
-    return outcome;
-}
 
 int RunCalc(const CalcOptions& o) {
     bool clockOk = true;
@@ -116,26 +54,30 @@ int RunCalc(const CalcOptions& o) {
     if (o.format == "text") host.SetMessageListener(&PrintMessageToStderr, nullptr);
 
     Plan plan;
-    if (const int rc = Load(o.plan, plan, host); rc != kExitCompleted) return rc;
+    if (const int rc = LoadPlan(o.plan, plan, host); rc != kExitCompleted) return rc;
 
     CalcOutcome outcome;
-    if (PreCalculationChecks(plan, host)) {
+    if (ChecksBeforeCalculation(plan, host)) {
         const Parameters& params = *plan.Params();
         CalcSession session = CalcSession::StartingOn(*clock, params.TaxAct2001RescindedAtSunsetYear,
                                                       params.TaxAct2003RescindedAtSunsetYear);
-        outcome = Calculate(plan, session, host, *clock);
+        outcome = CalculateOnce(plan, session, host, *clock);
     }
 
+    // The index is read after the calculation, which fills in a start year or a rate left empty.
+    std::optional<CostOfLivingIndex> index;
+    if (o.dollars == "today") index = CostOfLivingIndex::ForPlan(plan);
+    const CostOfLivingIndex* todays = index ? &*index : nullptr;
     if (o.format == "json") {
-        std::cout << CalcReportJson(plan, outcome, host.Messages()).dump(2) << "\n";
+        std::cout << CalcReportJson(plan, outcome, host.Messages(), todays).dump(2) << "\n";
     } else if (o.format == "csv") {
         std::string error;
-        if (!WriteCalcCsv(o.out, plan, outcome, error)) {
+        if (!WriteCalcCsv(o.out, plan, outcome, error, todays)) {
             std::cerr << "kelvandrum-cli: " << error << "\n";
             return kExitUnreadable;
         }
     } else {
-        PrintCalcReport(std::cout, plan, outcome);
+        PrintCalcReport(std::cout, plan, outcome, todays);
     }
     return outcome.complete ? kExitCompleted : kExitStopped;
 }
@@ -145,13 +87,13 @@ int RunSimulate(const CalcOptions& o) {
     bool clockOk = true;
     const std::unique_ptr<Clock> clock = MakeClock(o.today, clockOk);
     if (!clockOk) return kExitUsage;
-    // Trial messages are not shown during a simulation; the plain run's messages are.
+    // The plain run shows its messages; the simulation each warning of its trials once.
     HeadlessHost host(o.answer == "cancel" ? HeadlessHost::Policy::Cancel : HeadlessHost::Policy::Accept);
     if (o.format == "text") host.SetMessageListener(&PrintMessageToStderr, nullptr);
 
     Plan plan;
-    if (const int rc = Load(o.plan, plan, host); rc != kExitCompleted) return rc;
-    if (!PreCalculationChecks(plan, host)) {
+    if (const int rc = LoadPlan(o.plan, plan, host); rc != kExitCompleted) return rc;
+    if (!ChecksBeforeCalculation(plan, host)) {
         if (o.format == "json") {
             CalcOutcome none;
             std::cout << CalcReportJson(plan, none, host.Messages()).dump(2) << "\n";
@@ -167,16 +109,18 @@ int RunSimulate(const CalcOptions& o) {
 
     CalcSession session = CalcSession::StartingOn(*clock, params.TaxAct2001RescindedAtSunsetYear,
                                                   params.TaxAct2003RescindedAtSunsetYear);
-    const CalcOutcome plain = Calculate(plan, session, host, *clock);
+    const CalcOutcome plain = CalculateOnce(plan, session, host, *clock);
     bool complete = plain.complete;
     CalculationRunner runner(plan, session, host, *clock);
     if (complete) {
         runner.MonteCarloTrialMode = true;
+        runner.Threads = o.threads;
         complete = runner.RunCalculationTrials() && !runner.CalculationCancelled();
         if (!runner.ErrorText().empty()) std::cerr << "kelvandrum-cli: the simulation failed: " << runner.ErrorText() << "\n";
     }
     MonteCarlo& mc = PlanMonteCarlo(plan);
     mc.PopulateMonteCarloGrid(host, session.DeterministicEndingEstate);
+    const SimulationSummary summary = SummarizeSimulation(mc);
 
     if (o.format == "json") {
         nlohmann::json j;
@@ -192,6 +136,8 @@ int RunSimulate(const CalcOptions& o) {
         nlohmann::json histogram = nlohmann::json::array();
         for (std::size_t i = 1; i < mc.HistogramRows().size(); ++i) histogram.push_back(SplitRow(mc.HistogramRows()[i]));
         j["histogram"] = histogram;
+        j["funded_every_year"] = FundedEveryYearJson(summary);
+        j["estate_percentiles"] = EstatePercentilesJson(summary);
         nlohmann::json msgs = nlohmann::json::array();
         for (const auto& m : host.Messages())
             msgs.push_back({{"text", m.text}, {"title", m.title}, {"buttons", m.buttons}, {"answer", m.answer}});
@@ -203,6 +149,8 @@ int RunSimulate(const CalcOptions& o) {
                   << params.Seed << (complete ? "" : " (stopped before its end)") << "\n";
         std::cout << "Ending value without uncertainties (Target): " << FormatMoney(session.DeterministicEndingEstate) << "\n\n";
         if (mc.ResultsCount() > 0) {
+            PrintSimulationSummary(std::cout, summary);
+            std::cout << "\n";
             PrintTable(std::cout, mc.ProbabilityRows());
             std::cout << "\nHistogram\n";
             PrintTable(std::cout, mc.HistogramRows());
@@ -215,8 +163,8 @@ int RunCheck(const std::string& path) {
     HeadlessHost host;
     host.SetMessageListener(&PrintMessageToStderr, nullptr);
     Plan plan;
-    if (const int rc = Load(path, plan, host); rc != kExitCompleted) return rc;
-    const bool ok = PreCalculationChecks(plan, host);
+    if (const int rc = LoadPlan(path, plan, host); rc != kExitCompleted) return rc;
+    const bool ok = ChecksBeforeCalculation(plan, host);
     std::cout << (ok ? "The plan passed the checks made before a calculation.\n"
                      : "The plan did not pass the checks made before a calculation.\n");
     return ok ? kExitCompleted : kExitStopped;
@@ -226,7 +174,7 @@ int RunShow(const std::string& path) {
     HeadlessHost host;
     host.SetMessageListener(&PrintMessageToStderr, nullptr);
     Plan plan;
-    if (const int rc = Load(path, plan, host); rc != kExitCompleted) return rc;
+    if (const int rc = LoadPlan(path, plan, host); rc != kExitCompleted) return rc;
     for (const OutlineNode& n : BuildOutlineNodes(plan)) std::cout << std::string(2 * n.Level, ' ') << n.Text << "\n";
     return kExitCompleted;
 }
@@ -235,7 +183,7 @@ int RunConvert(const std::string& in, const std::string& out) {
     HeadlessHost host;
     host.SetMessageListener(&PrintMessageToStderr, nullptr);
     Plan plan;
-    if (const int rc = Load(in, plan, host); rc != kExitCompleted) return rc;
+    if (const int rc = LoadPlan(in, plan, host); rc != kExitCompleted) return rc;
     std::string reason;
     if (!SavePlanFile(out, plan, reason)) {
         std::cerr << "kelvandrum-cli: " << out << ": " << reason << "\n";
@@ -262,6 +210,10 @@ int main(int argc, char** argv) {
     calcCmd->add_option("--answer", calc.answer, "How message boxes are answered: ok, or cancel (the first box offering Cancel stops the run)")
         ->check(CLI::IsMember({"ok", "cancel"}));
     calcCmd->add_option("--out", calc.out, "Folder for --format csv");
+    calcCmd->add_option("--dollars", calc.dollars,
+                        "Amounts as calculated (nominal, the default) or in today's dollars: divided by the cost of "
+                        "living index of their year (today)")
+        ->check(CLI::IsMember({"nominal", "today"}));
 
     CalcOptions sim;
     auto* simCmd = app.add_subcommand("simulate", "Calculate once for the target, then run a Monte Carlo simulation");
@@ -269,6 +221,8 @@ int main(int argc, char** argv) {
     simCmd->add_option("--today", sim.today, "The date the calculation takes as today (YYYY-MM-DD)");
     simCmd->add_option("--trials", sim.trials, "Number of trials (default: the plan's, or 1000)")->check(CLI::Range(1, 32767));
     auto* seedOpt = simCmd->add_option("--seed", sim.seed, "Random seed (default: the plan's, or 123)")->check(CLI::Range(-32768, 32767));
+    simCmd->add_option("--threads", sim.threads, "Worker threads for the trials (default: one per core); the results are the same for any number")
+        ->check(CLI::Range(1, 1024));
     simCmd->add_option("--format", sim.format, "Output: text or json")->check(CLI::IsMember({"text", "json"}));
     simCmd->add_option("--answer", sim.answer, "How message boxes are answered: ok or cancel")->check(CLI::IsMember({"ok", "cancel"}));
 
@@ -286,6 +240,7 @@ int main(int argc, char** argv) {
     convertCmd->add_option("OUT", convertOut, "The file to write: .xml for XML, anything else a .kel plan file")->required();
 
     ExportCommand exportCmd(app);
+    CompareCommand compareCmd(app);
 
     try {
         app.parse(argc, argv);
@@ -303,6 +258,7 @@ int main(int argc, char** argv) {
         if (*showCmd) return RunShow(showPath);
         if (*convertCmd) return RunConvert(convertIn, convertOut);
         if (exportCmd.Chosen()) return exportCmd.Run();
+        if (compareCmd.Chosen()) return compareCmd.Run();
     } catch (const std::exception& e) {
         std::cerr << "kelvandrum-cli: " << e.what() << "\n";
         return 1;

@@ -6,7 +6,9 @@
 #include <map>
 #include <utility>
 
+#include "cli/dollars.h"
 #include "core/formats.h"
+#include "core/numbers.h"
 #include "engine/plan_results.h"
 #include "model/registry.h"
 
@@ -67,6 +69,36 @@ std::vector<std::string> EstateJournalRows(Plan& plan) {
     if (rows.size() > used) rows.resize(used);
     if (plan.PlanResults->EstateEntryCount() == 0) rows.clear();
     return rows;
+}
+
+// The combined grid; in today's dollars each year is converted from its exact amounts.
+std::vector<std::string> CombinedRows(Plan& plan, const CalcOutcome& outcome,
+                                      const CostOfLivingIndex* todays) {
+    if (!plan.PlanResults) return {};
+    std::vector<std::string> rows = plan.PlanResults->AllResultRows(outcome.complete);
+    if (todays == nullptr || !outcome.complete) return rows;
+    const auto& data = plan.PlanResults->CombinedYearlyData();
+    for (std::size_t i = 1; i < rows.size() && i < data.size(); ++i) {
+        const YearlyDataRecord r = RecordInTodaysDollars(data[i], *todays);
+        rows[i] = std::to_string(r.CurrentYear) + "\t" + FormatMoney(r.YearsStartingBalance) + "\t" +
+                  FormatMoney(r.YearsAdditions) + "\t" + FormatMoney(r.YearsExpenses) + "\t" +
+                  FormatMoney(r.YearsNetPayout) + "\t" + FormatMoney(r.YearsEndingBalance);
+    }
+    return rows;
+}
+
+std::vector<std::string> AccountRows(const Account& account, const CostOfLivingIndex* todays) {
+    std::vector<std::string> rows = YearEndRows(account);
+    return todays != nullptr ? RowsInTodaysDollars(rows, *todays) : rows;
+}
+
+YearlyDataRecord Shown(const YearlyDataRecord& r, const CostOfLivingIndex* todays) {
+    return todays != nullptr ? RecordInTodaysDollars(r, *todays) : r;
+}
+
+Currency EndingEstateShown(Plan& plan, const CalcOutcome& outcome, const CostOfLivingIndex* todays) {
+    if (todays == nullptr) return outcome.endingEstate;
+    return todays->InTodaysDollars(outcome.endingEstate, EndingEstateYear(plan, outcome));
 }
 
 void WriteCsvRows(std::ostream& out, const std::vector<std::string>& rows) {
@@ -143,13 +175,30 @@ std::string FileNameFor(const std::string& title) {
     return name;
 }
 
-nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome, const std::vector<RecordedMessage>& messages) {
+int EndingEstateYear(Plan& plan, const CalcOutcome& outcome) {
+    const Parameters* params = plan.Params();
+    const int start = params != nullptr ? params->PlanCalculationStartYear : 0;
+    if (!outcome.complete || !plan.PlanResults) return start;
+    const auto& data = plan.PlanResults->CombinedYearlyData();
+    const int last = plan.PlanResults->LastYearIndex();
+    if (last <= 0 || last >= static_cast<int>(data.size())) return start;
+    return std::max(start, data[static_cast<std::size_t>(last)].CurrentYear - 1);
+}
+
+nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome,
+                              const std::vector<RecordedMessage>& messages, const CostOfLivingIndex* todays) {
     nlohmann::json j;
     const Parameters* params = plan.Params();
     j["plan"] = {{"title", params ? params->Title : std::string()},
                  {"start_year", params ? params->PlanCalculationStartYear : 0},
                  {"end_year", nullptr}};
     j["complete"] = outcome.complete;
+    j["dollars"] = todays != nullptr ? "today" : "nominal";
+    if (todays != nullptr) {
+        j["cost_of_living"] = {{"start_year", todays->StartYear()},
+                               {"rate", RoundHalfAway(static_cast<double>(todays->Rate()), 6)},
+                               {"note", TodaysDollarsNote(*todays)}};
+    }
     nlohmann::json msgs = nlohmann::json::array();
     for (const auto& m : messages)
         msgs.push_back({{"text", m.text}, {"title", m.title}, {"buttons", m.buttons}, {"answer", m.answer}});
@@ -159,13 +208,14 @@ nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome, const std:
     if (outcome.ran && plan.PlanResults) {
         const auto& data = plan.PlanResults->CombinedYearlyData();
         const int last = plan.PlanResults->LastYearIndex();
-        for (int i = 1; i <= last && i < static_cast<int>(data.size()); ++i) combined.push_back(YearlyJson(data[i]));
+        for (int i = 1; i <= last && i < static_cast<int>(data.size()); ++i)
+            combined.push_back(YearlyJson(Shown(data[i], todays)));
         if (last > 0) j["plan"]["end_year"] = data[last].CurrentYear;
     }
     j["combined"] = combined;
     const auto estate = EstateJournalRows(plan);
     j["estate_journal"] = estate.empty() ? nlohmann::json::array() : JournalJson(estate, estate.size() - 1);
-    j["ending_estate"] = Amount(outcome.endingEstate);
+    j["ending_estate"] = Amount(EndingEstateShown(plan, outcome, todays));
     const EstateGraphTotals totals = EstateTotalsOf(plan, outcome);
     j["estate_totals"] = {{"PieChartTaxAmount", Amount(totals.PieChartTaxAmount)},
                           {"PieChartAfterTaxAmount", Amount(totals.PieChartAfterTaxAmount)},
@@ -179,10 +229,11 @@ nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome, const std:
         acct["type"] = a.ObjectType;
         nlohmann::json yearly = nlohmann::json::array();
         const auto& data = a.YearlyData();
-        for (int i = 1; i <= a.YearEndRecordCount && i < static_cast<int>(data.size()); ++i) yearly.push_back(YearlyJson(data[i]));
+        for (int i = 1; i <= a.YearEndRecordCount && i < static_cast<int>(data.size()); ++i)
+            yearly.push_back(YearlyJson(Shown(data[i], todays)));
         acct["yearly"] = yearly;
         nlohmann::json rows = nlohmann::json::array();
-        for (const auto& r : YearEndRows(a)) rows.push_back(SplitRow(r));
+        for (const auto& r : AccountRows(a, todays)) rows.push_back(SplitRow(r));
         acct["rows"] = rows;
         acct["journal"] = JournalJson(a.TransactionRecords(), static_cast<std::size_t>(std::max<int>(0, a.TransactionRecordCount)));
         accounts.push_back(acct);
@@ -191,16 +242,18 @@ nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome, const std:
     return j;
 }
 
-void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome) {
+void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome,
+                     const CostOfLivingIndex* todays) {
     const Parameters* params = plan.Params();
     out << (params && !params->Title.empty() ? params->Title : std::string("Plan")) << "\n";
     if (!outcome.ran) {
         out << "No calculations were performed.\n";
         return;
     }
-    out << (outcome.complete ? "Calculation complete." : "Calculation stopped before its end.") << "\n\n";
-    out << kCombinedYearlyResultsTitle << "\n";
-    if (plan.PlanResults) PrintTable(out, plan.PlanResults->AllResultRows(outcome.complete));
+    out << (outcome.complete ? "Calculation complete." : "Calculation stopped before its end.") << "\n";
+    if (todays != nullptr) out << TodaysDollarsNote(*todays) << "\n";
+    out << "\n" << kCombinedYearlyResultsTitle << "\n";
+    if (plan.PlanResults) PrintTable(out, CombinedRows(plan, outcome, todays));
     out << "\n" << kEstatePlanningResultsTitle << "\n";
     const auto estate = EstateJournalRows(plan);
     if (estate.empty()) out << "(no entries)\n";
@@ -220,10 +273,11 @@ void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome) 
     for (const auto& [caption, amount] : slices) {
         out << caption << std::string(width - std::strlen(caption) - amount.size(), ' ') << amount << "\n";
     }
-    out << "\nEnding estate of the principals: " << FormatMoney(outcome.endingEstate) << "\n";
+    out << "\nEnding estate of the principals: " << FormatMoney(EndingEstateShown(plan, outcome, todays))
+        << "\n";
     plan.ForEachAccount([&](const Account& a) {
         out << "\n" << a.Title << " (" << a.ObjectType << ")\n";
-        const auto rows = YearEndRows(a);
+        const auto rows = AccountRows(a, todays);
         if (rows.empty()) out << "(no years)\n";
         else PrintTable(out, rows);
         const auto journal = JournalRows(a);
@@ -234,7 +288,8 @@ void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome) 
     });
 }
 
-bool WriteCalcCsv(const std::filesystem::path& dir, Plan& plan, const CalcOutcome& outcome, std::string& error) {
+bool WriteCalcCsv(const std::filesystem::path& dir, Plan& plan, const CalcOutcome& outcome,
+                  std::string& error, const CostOfLivingIndex* todays) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) {
@@ -256,7 +311,8 @@ bool WriteCalcCsv(const std::filesystem::path& dir, Plan& plan, const CalcOutcom
         }
         return true;
     };
-    if (outcome.ran && plan.PlanResults && !write("combined", plan.PlanResults->AllResultRows(outcome.complete))) return false;
+    if (outcome.ran && plan.PlanResults && !write("combined", CombinedRows(plan, outcome, todays)))
+        return false;
     if (!write("estate", EstateJournalRows(plan))) return false;
     bool ok = true;
     plan.ForEachAccount([&](const Account& a) {
@@ -265,7 +321,7 @@ bool WriteCalcCsv(const std::filesystem::path& dir, Plan& plan, const CalcOutcom
         std::string base = FileNameFor(a.Title);
         const int n = ++used[base];
         if (n > 1) base += "-" + std::to_string(n);
-        ok = write(base + "-yearly", YearEndRows(a)) && write(base + "-journal", JournalRows(a));
+        ok = write(base + "-yearly", AccountRows(a, todays)) && write(base + "-journal", JournalRows(a));
     });
     return ok;
 }

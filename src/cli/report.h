@@ -28,9 +28,21 @@ struct CalcOutcome {
     Currency endingEstate;
 };
 
-nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome, const std::vector<RecordedMessage>& messages);
-void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome);
+class CostOfLivingIndex;
+
+// The year the ending estate was taken in: the year before the last plan year (the start year when
+// the calculation did not reach its end).
+int EndingEstateYear(Plan& plan, const CalcOutcome& outcome);
+
+// With `todaysDollars` the combined results, the account tables and the ending estate are given in
+// today's dollars (and the report says so); the journals and the estate totals stay nominal.
+nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome,
+                              const std::vector<RecordedMessage>& messages,
+                              const CostOfLivingIndex* todaysDollars = nullptr);
+void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome,
+                     const CostOfLivingIndex* todaysDollars = nullptr);
 // Writes combined.csv, estate.csv and, per account, <title>-yearly.csv and <title>-journal.csv.
-bool WriteCalcCsv(const std::filesystem::path& dir, Plan& plan, const CalcOutcome& outcome, std::string& error);
+bool WriteCalcCsv(const std::filesystem::path& dir, Plan& plan, const CalcOutcome& outcome,
+                  std::string& error, const CostOfLivingIndex* todaysDollars = nullptr);
 
 }  // namespace kel::cli

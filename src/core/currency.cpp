@@ -7,52 +7,7 @@
 
 namespace kel {
 
-namespace {
-// 2^63 as a double: the first value outside the signed 64-bit range.
-constexpr double kTwoTo63 = 9223372036854775808.0;
-}  // namespace
-
-bool Currency::TryFromDouble(double value, Currency& out) {
-    if (!std::isfinite(value)) return false;
-    const double scaled = RoundHalfEven(value * static_cast<double>(kScale));
-    if (scaled >= kTwoTo63 || scaled < -kTwoTo63) return false;
-    out = Currency(static_cast<std::int64_t>(scaled));
-    return true;
-}
-
-Currency Currency::FromDouble(double value) {
-    Currency c;
-    if (!TryFromDouble(value, c)) throw CurrencyOverflow();
-    return c;
-}
-
-Currency Currency::Int() const {
-    std::int64_t q = raw_ / kScale;
-    if (raw_ % kScale != 0 && raw_ < 0) --q;
-    return FromWhole(q);
-}
-
 Currency Currency::Fix() const { return Currency((raw_ / kScale) * kScale); }
-
-Currency Currency::operator-() const {
-    if (raw_ == INT64_MIN) throw CurrencyOverflow();
-    return Currency(-raw_);
-}
-
-// On overflow the value is left as it was.
-Currency& Currency::operator+=(Currency other) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(raw_, other.raw_, &sum)) throw CurrencyOverflow();
-    raw_ = sum;
-    return *this;
-}
-
-Currency& Currency::operator-=(Currency other) {
-    std::int64_t diff = 0;
-    if (__builtin_sub_overflow(raw_, other.raw_, &diff)) throw CurrencyOverflow();
-    raw_ = diff;
-    return *this;
-}
 
 std::string CurrencyToText(Currency c) {
     const std::int64_t raw = c.Raw();

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/numbers.h"
+
 namespace kel {
 
 // Thrown when a money value leaves the representable range. Arithmetic never wraps.
@@ -29,9 +31,20 @@ public:
     }
     // Rounds to the nearest ten-thousandth, halves to even. Throws CurrencyOverflow when out of range
     // or not a number.
-    static Currency FromDouble(double value);
+    static Currency FromDouble(double value) {
+        Currency c;
+        if (!TryFromDouble(value, c)) throw CurrencyOverflow();
+        return c;
+    }
     // As FromDouble, but reports failure instead of throwing.
-    static bool TryFromDouble(double value, Currency& out);
+    static bool TryFromDouble(double value, Currency& out) {
+        // 2^63 as a double: the first value outside the signed 64-bit range. NaN fails the test too.
+        constexpr double kTwoTo63 = 9223372036854775808.0;
+        const double scaled = RoundHalfEven(value * static_cast<double>(kScale));
+        if (!(scaled < kTwoTo63 && scaled >= -kTwoTo63)) return false;
+        out = Currency(static_cast<std::int64_t>(scaled));
+        return true;
+    }
 
     static constexpr Currency Max() { return Currency(INT64_MAX); }
     static constexpr Currency Min() { return Currency(INT64_MIN); }
@@ -40,12 +53,30 @@ public:
     double ToDouble() const { return static_cast<double>(raw_) / kScale; }
 
     // Whole units toward minus infinity / toward zero.
-    Currency Int() const;
+    Currency Int() const {
+        std::int64_t q = raw_ / kScale;
+        if (raw_ % kScale != 0 && raw_ < 0) --q;
+        return FromWhole(q);
+    }
     Currency Fix() const;
 
-    Currency operator-() const;
-    Currency& operator+=(Currency other);
-    Currency& operator-=(Currency other);
+    Currency operator-() const {
+        if (raw_ == INT64_MIN) throw CurrencyOverflow();
+        return Currency(-raw_);
+    }
+    // On overflow the value is left as it was.
+    Currency& operator+=(Currency other) {
+        std::int64_t sum = 0;
+        if (__builtin_add_overflow(raw_, other.raw_, &sum)) throw CurrencyOverflow();
+        raw_ = sum;
+        return *this;
+    }
+    Currency& operator-=(Currency other) {
+        std::int64_t diff = 0;
+        if (__builtin_sub_overflow(raw_, other.raw_, &diff)) throw CurrencyOverflow();
+        raw_ = diff;
+        return *this;
+    }
     friend Currency operator+(Currency a, Currency b) { return a += b; }
     friend Currency operator-(Currency a, Currency b) { return a -= b; }
 

@@ -1,6 +1,5 @@
 #include "core/dates.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace kel {
@@ -16,21 +15,7 @@ long DaysFromCivil(long y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<long>(doe) - 719468;
 }
 
-Ymd CivilFromDays(long z) {
-    z += 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long y = static_cast<long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return Ymd{static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
-}
-
-// 30 December 1899 counted from 1970-01-01.
-const long kEpochOffset = DaysFromCivil(1899, 12, 30);
+const long kEpochOffset = detail::kSerialEpochDays;
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -46,11 +31,6 @@ Date Date::FromYmd(int year, int month, int day) {
     }
     const long days = DaysFromCivil(y, static_cast<unsigned>(m + 1), 1) + (day - 1);
     return Date(static_cast<double>(days - kEpochOffset));
-}
-
-Ymd Date::ToYmd() const {
-    // Whole days only; a time of day never moves the date.
-    return CivilFromDays(static_cast<long>(std::floor(serial_)) + kEpochOffset);
 }
 
 std::string FormatDateLong(Date d) {

@@ -8,15 +8,6 @@
 
 namespace kel {
 
-double RoundHalfEven(double x) {
-    if (!std::isfinite(x)) return x;
-    const double fl = std::floor(x);
-    const double diff = x - fl;
-    if (diff < 0.5) return fl;
-    if (diff > 0.5) return fl + 1.0;
-    return std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1.0;
-}
-
 double RoundHalfAway(double x, int decimals) {
     const double scale = std::pow(10.0, decimals);
     const double scaled = x * scale;

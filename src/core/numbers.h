@@ -19,8 +19,15 @@ inline bool IsYearEntered(int year) { return year != 0; }
 inline constexpr Integer BoolToInteger(bool b) { return b ? Integer(-1) : Integer(0); }
 inline constexpr bool IntegerToBool(long v) { return v != 0; }
 
-// Rounds half to even to a whole number (the conversion of a real to an integer).
-double RoundHalfEven(double x);
+// Rounds half to even to a whole number (the conversion of a real to an integer). Adding and taking
+// away 2^52 leaves a whole number, rounded as the floating-point unit rounds by default: to the
+// nearest, halves to even. From 2^52 on every double is whole already (and infinities and NaN go
+// through unchanged). Inline: every conversion to money rounds.
+inline double RoundHalfEven(double x) {
+    constexpr double kTwoTo52 = 4503599627370496.0;
+    if (!(x < kTwoTo52 && x > -kTwoTo52)) return x;
+    return x >= 0 ? (x + kTwoTo52) - kTwoTo52 : (x - kTwoTo52) + kTwoTo52;
+}
 // Rounds half away from zero to the given number of decimals (the rounding of display formats).
 double RoundHalfAway(double x, int decimals = 0);
 

@@ -83,6 +83,12 @@ FormDisplay::FormDisplay(ResultsContext context, QWidget* parent) : QWidget(pare
     heading_->setFont(ResultFont(10, true));
     heading_->setWordWrap(true);
 
+    summary_ = new QLabel(this);
+    summary_->setFont(ResultFont(9));
+    summary_->setWordWrap(true);
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    summary_->hide();
+
     seriesFrame_ = new QGroupBox(Q(kSeriesFrameCaption), this);
     checkBalance_ = new QCheckBox("Balance", seriesFrame_);
     checkAdditions_ = new QCheckBox("Additions", seriesFrame_);
@@ -134,6 +140,7 @@ FormDisplay::FormDisplay(ResultsContext context, QWidget* parent) : QWidget(pare
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading_);
+    layout->addWidget(summary_);
     layout->addLayout(frames);
     layout->addWidget(splitter_, 1);
     resize(780, 600);
@@ -176,6 +183,12 @@ void FormDisplay::DisplayCalculations(const std::string& title) {
     int trials = 0;
     if (context_.plan && context_.plan->MonteCarloResults) trials = context_.plan->MonteCarloResults->ResultsCount();
     heading_->setText(Q(ResultsHeading(title, trials)));
+    std::vector<std::string> summary;
+    if (kind == ResultWindowKind::MonteCarlo) summary = SimulationSummaryFor(Source());
+    QStringList lines;
+    for (const std::string& line : summary) lines << Q(line);
+    summary_->setText(lines.join('\n'));
+    summary_->setVisible(!summary.empty());
     FillGrid();
     DrawGraph();
     LayOut();

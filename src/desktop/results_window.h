@@ -104,6 +104,8 @@ public:
     TableChoice Choice() const;
 
     QLabel* Heading() const { return heading_; }
+    // The simulation window's summary under the heading (hidden in the other windows).
+    QLabel* SimulationSummary() const { return summary_; }
     QGroupBox* SeriesFrame() const { return seriesFrame_; }
     QGroupBox* TableFrame() const { return tableFrame_; }
     QCheckBox* CheckBalance() const { return checkBalance_; }
@@ -141,6 +143,7 @@ private:
     int graphDraws_ = 0;
 
     QLabel* heading_ = nullptr;
+    QLabel* summary_ = nullptr;
     QGroupBox* seriesFrame_ = nullptr;
     QGroupBox* tableFrame_ = nullptr;
     QCheckBox* checkBalance_ = nullptr;

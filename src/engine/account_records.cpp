@@ -9,11 +9,6 @@
 
 namespace kel {
 
-bool SitsOutPhase(const Account& account, Integer code, Integer year) {
-    return account.AccountIsDormantInYear > 0 && account.AccountIsDormantInYear < year &&
-           code != phase::INITIALIZECALCULATION && code != phase::FINISHCALCULATION;
-}
-
 void ResetRunLatches(Account& a) {
     a.AccountIsDormantInYear = 0;
     a.OwnerDied = false;
@@ -59,6 +54,7 @@ void AddUntaxedEarnings(CalcContext& ctx, Account& a, Single specificROI, Single
 }
 
 void PostCombinedYear(CalcContext& ctx, const Account& a, Integer year) {
+    if (ctx.LeanTrial) return;
     ctx.Results().PostResultRecord(year, a.YearsStartingBalance, a.YearsIncome + a.YearsReceipts,
                                    a.YearsTaxPayments + a.YearsTransfers + a.YearsNetPayout, a.YearsNetPayout,
                                    a.YearsEndingBalance, &a);
@@ -83,6 +79,7 @@ std::string YearEndRow(Integer year, std::initializer_list<Currency> amounts) {
 }
 
 void PostAccountYearEnd(Account& account, Integer year) {
+    if (!account.KeepResultRecords) return;
     const std::string row =
         YearEndRow(year, {account.YearsStartingBalance, account.YearsIncome, account.YearsReceipts,
                           account.YearsTaxPayments, account.YearsTransfers, account.YearsNetPayout,

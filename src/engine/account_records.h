@@ -8,6 +8,7 @@
 #include "core/currency.h"
 #include "core/host.h"
 #include "core/numbers.h"
+#include "engine/phase_codes.h"
 #include "model/accounts.h"
 
 namespace kel {
@@ -29,7 +30,10 @@ void PostAccountYearEnd(Account& account, Integer year);
 
 // An account handed to its beneficiaries finishes that year and sits out the phases of later years
 // (it still starts and finishes a calculation).
-bool SitsOutPhase(const Account& account, Integer code, Integer year);
+inline bool SitsOutPhase(const Account& account, Integer code, Integer year) {
+    return account.AccountIsDormantInYear > 0 && account.AccountIsDormantInYear < year &&
+           code != phase::INITIALIZECALCULATION && code != phase::FINISHCALCULATION;
+}
 
 // Start of a calculation: the account is active again, its owner alive, every once-per-run
 // warning latch cleared.

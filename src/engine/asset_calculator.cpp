@@ -19,6 +19,7 @@ void InitializeCalculation(CalcContext& ctx, ASSET& a, Integer year) {
     RunCalculatorStep(ctx, [&] {
         a.Owner = a.InitialOwner;
         a.JointOwner = a.InitialJointOwner;
+        ctx.run.LeanPhaseOrderValid = false;
         ResetRunLatches(a);
         a.AdjustedCostBasis = a.CostBasis;
         a.YearsStartingBalance = a.StartingValue;
@@ -33,6 +34,8 @@ void InitializeYearly(CalcContext& ctx, ASSET& a, Integer year) {
     // The joint owner's death: a converting joint trust becomes an account whose owner died (the
     // dead person as owner); otherwise the owner simply keeps the account.
     if (!a.JointOwner.empty() && OwnerHasDied(ctx, a.JointOwner, year, a)) {
+        // The phases visit the accounts by owner; a lean trial orders them again.
+        ctx.run.LeanPhaseOrderValid = false;
         if (a.JointTrustConverting) {
             std::swap(a.Owner, a.JointOwner);
             a.OwnerDied = true;
@@ -54,6 +57,7 @@ void InitializeYearly(CalcContext& ctx, ASSET& a, Integer year) {
         a.DeathNoticeRecieved = false;
     } else {
         // The surviving joint owner takes the account; nothing goes to beneficiaries.
+        ctx.run.LeanPhaseOrderValid = false;
         a.DeathNoticeRecieved = false;
         a.OwnerDied = false;
         a.Owner = a.JointOwner;

@@ -5,9 +5,13 @@
 // can therefore run side by side, each on its own plan copy with its own context and session.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/currency.h"
@@ -45,8 +49,9 @@ public:
     virtual ~TrialHooks() = default;
     // A rate drawn from the normal distribution with this mean and standard deviation.
     virtual double DrawNormalRate(double mean, double standardDeviation) = 0;
-    // The trial's ending estate.
-    virtual void LogMonteCarloIteration(Currency result) = 0;
+    // The trial's ending estate, and the first plan year in which the accounts fell short of the
+    // required payout by more than 1,000 (0 when they never did up to the ending estate).
+    virtual void LogMonteCarloIteration(Currency result, Integer firstShortfallYear) = 0;
     // "Show histogram after each trial": refresh the results window after the trial.
     virtual void SetupMonteCarloResultsWindow() {}
 };
@@ -65,6 +70,31 @@ struct RunState {
     bool SurplusDestinationFound = false;
     Account* SurplusDestination = nullptr;
     bool ShortfallWarningGiven = false;
+    // The first year the shortfall check found the payout short by more than 1,000; 0 while none
+    // was. Noted in every run, shown only outside a simulation.
+    Integer FirstShortfallYear = 0;
+    // A lean trial's visits of the phases (see RunPhase), kept while no owner can have changed:
+    // for each code, the accounts in visiting order that act on it and how. The visits of code c
+    // are LeanVisits[LeanVisitStart[c]] up to LeanVisits[LeanVisitStart[c + 1]].
+    enum class LeanAction : std::uint8_t { Call, CallInOwnersDeathYear, ApplyWithoutInstructions };
+    struct LeanVisit {
+        Account* account = nullptr;
+        LeanAction action = LeanAction::Call;
+    };
+    std::vector<LeanVisit> LeanVisits;
+    std::array<std::uint32_t, 65> LeanVisitStart{};
+    bool LeanPhaseOrderValid = false;
+    // A lean trial's birth years of the persons, in collection order.
+    std::vector<int> LeanBirthYears;
+    // A lean trial's payout sequence: each entry's account (null when no calculator answers to
+    // its type word) and code, in the sequence's order.
+    std::vector<std::pair<Account*, Integer>> LeanShortfallSequence;
+    bool LeanShortfallSequenceBuilt = false;
+    // A lean trial's memory of work already done this year: the year the tax-law switches were
+    // set for, and the year (with its count) the living principals were last counted in.
+    int LeanSwitchesYear = -1;
+    int LeanLivingSpousesYear = -1;
+    Integer LeanLivingSpouses = 0;
 };
 
 // One context serves one run of CalculatePlan.
@@ -96,6 +126,12 @@ public:
     bool CalculationCancelled = false;
     bool CalculationIsComplete = false;
     bool MonteCarloTrialMode = false;
+    // A Monte Carlo trial that only needs its ending estate. Nothing that nobody reads is built:
+    // no journals, year-end rows, graph labels, household results or estate journal, and no
+    // progress texts (progress only asks the host whether to stop). The phases visit only the
+    // accounts that act on them. Every number that reaches the ending estate is the same as in a
+    // full run of the trial.
+    bool LeanTrial = false;
     Single YearsCOLA = 0;
     Single CombinedTaxRate = 0;
     Single DefaultROI = 0;

@@ -1,10 +1,14 @@
 #include "engine/driver.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "core/formats.h"
 #include "engine/account_calculators.h"
+#include "engine/account_records.h"
 #include "engine/estate_settlement.h"
 #include "engine/money_movement.h"
 #include "engine/payout_funding.h"
@@ -96,21 +100,27 @@ void PaySurplus(CalcContext& ctx, Integer year) {
     if (!run.SurplusDestinationFound || run.SurplusDestination == nullptr) return;
     if (PaySurplusToAccount(ctx, year, run.CollectedPayout - run.RequiredPayout, *run.SurplusDestination)) {
         run.CollectedPayout = run.RequiredPayout;
-    } else {
+    } else if (!ctx.LeanTrial) {
         ctx.host.DoEvents();
     }
 }
 
 // Red progress while the payout falls short by 1,000 or more; the first shortfall of more than
-// 1,000 is reported once per run (never in a simulation).
+// 1,000 is noted in every run (a simulation counts the trials without one) and reported once per
+// run (never in a simulation).
 void CheckShortfall(CalcContext& ctx, Integer year) {
     RunState& run = ctx.run;
-    const FloodColor color =
-        run.RequiredPayout < run.CollectedPayout + kThousand ? FloodColor::Blue : FloodColor::Red;
-    ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(color);
-    ctx.host.SetSimulationFloodColor(color);
-    if (run.CollectedPayout + kThousand < run.RequiredPayout && !ctx.MonteCarloTrialMode &&
-        !run.ShortfallWarningGiven) {
+    if (ctx.LeanTrial) {
+        ctx.CalculationCancelled = ctx.host.StopRequested();
+    } else {
+        const FloodColor color =
+            run.RequiredPayout < run.CollectedPayout + kThousand ? FloodColor::Blue : FloodColor::Red;
+        ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(color);
+        ctx.host.SetSimulationFloodColor(color);
+    }
+    const bool shortfall = run.CollectedPayout + kThousand < run.RequiredPayout;
+    if (shortfall && run.FirstShortfallYear == 0) run.FirstShortfallYear = year;
+    if (shortfall && !ctx.MonteCarloTrialMode && !run.ShortfallWarningGiven) {
         const std::string text = "Unable to provide required payout of " + FormatMoney(run.RequiredPayout) +
                                  " in " + std::to_string(year) + ". Only " +
                                  FormatMoney(run.CollectedPayout) + " available.";
@@ -122,14 +132,21 @@ void CheckShortfall(CalcContext& ctx, Integer year) {
     }
 }
 
-// Whole amounts toward zero, computed on the double product as the money values are formed.
-Currency Truncated(double value) { return Currency::FromDouble(std::trunc(value)); }
+// Whole amounts toward zero, computed on the double product as the money values are formed. Within
+// the range of a 64-bit integer the conversion truncates as std::trunc does, without a library call.
+Currency Truncated(double value) {
+    constexpr double kTwoTo62 = 4611686018427387904.0;
+    if (value < kTwoTo62 && value > -kTwoTo62) {
+        return Currency::FromDouble(static_cast<double>(static_cast<std::int64_t>(value)));
+    }
+    return Currency::FromDouble(std::trunc(value));
+}
 
 void TakeEndingEstate(CalcContext& ctx) {
     const Currency value = SpousesEndingEstate(ctx);
     if (ctx.MonteCarloTrialMode) {
         if (ctx.trial != nullptr) {
-            ctx.trial->LogMonteCarloIteration(value);
+            ctx.trial->LogMonteCarloIteration(value, ctx.run.FirstShortfallYear);
             if (ctx.host.ShowEachHistogram()) ctx.trial->SetupMonteCarloResultsWindow();
         }
     } else {
@@ -143,6 +160,282 @@ struct KeepTaxSwitches {
     ~KeepTaxSwitches() { ctx.session.TaxSwitches = ctx.TaxSwitches; }
 };
 
+// Result records are built in full runs only; the accounts and the household results are told so.
+void ChooseResultRecords(CalcContext& ctx) {
+    const bool keep = !ctx.LeanTrial;
+    ctx.plan.ForEachAccount([keep](Account& a) { a.KeepResultRecords = keep; });
+    ctx.Results().KeepRecords = keep;
+}
+
+// The phases' visiting order: insurances, pensions, the senior spouse's IRAs then the others, the
+// senior spouse's assets then the others, annuities.
+void AppendPhaseOrder(CalcContext& ctx, std::vector<Account*>& order) {
+    for (auto& a : ctx.plan.Insurances) order.push_back(&a);
+    for (auto& a : ctx.plan.Pensions) order.push_back(&a);
+    const std::string& senior = ctx.SeniorSpouseTitle;
+    auto seniorFirst = [&](auto& collection) {
+        for (auto& a : collection) {
+            if (a.Owner == senior || a.JointOwner == senior) order.push_back(&a);
+        }
+        for (auto& a : collection) {
+            if (a.Owner != senior && a.JointOwner != senior) order.push_back(&a);
+        }
+    };
+    seniorFirst(ctx.plan.IRAs);
+    seniorFirst(ctx.plan.Assets);
+    for (auto& a : ctx.plan.Annuities) order.push_back(&a);
+}
+
+// The phases each kind of calculator acts on (bit `code` set); any other phase returns at once
+// without a trace, so a lean trial need not visit the account at all.
+constexpr std::uint64_t Codes(std::initializer_list<int> codes) {
+    std::uint64_t mask = 0;
+    for (int code : codes) mask |= std::uint64_t{1} << code;
+    return mask;
+}
+constexpr std::uint64_t kEveryYear = Codes(
+    {phase::INITIALIZECALCULATION, phase::INITIALIZEYEARLY, phase::FINISHYEARLY, phase::FINISHCALCULATION});
+constexpr std::uint64_t kAssetCodes =
+    kEveryYear |
+    Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDDEPOSITS, phase::ADDINVESTMENTEARNINGS,
+           phase::PAYOWNERDEATHBENEFITSTOACCOUNTS, phase::PAYOWNERDEATHBENEFITSTOPERSONS,
+           phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS,
+           phase::RECEIVEMONEYTRANSFERS, phase::GETFIXEDPAYOUTS, phase::GETDISCRETIONARYPAYOUTS,
+           phase::GETTAXFREEACCOUNTPAYOUTS, phase::GETLONGTERMASSETPAYOUTS, phase::PAYMANDATEDPAYMENTS});
+constexpr std::uint64_t kIraCodes =
+    kEveryYear | Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDDEPOSITS, phase::ADDINVESTMENTEARNINGS,
+                        phase::PAYOWNERDEATHBENEFITSTOACCOUNTS, phase::PAYOWNERDEATHBENEFITSTOPERSONS,
+                        phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS,
+                        phase::RECEIVEMONEYTRANSFERS, phase::GETFIXEDPAYOUTS, phase::GETIRAMINIMUMS,
+                        phase::GETIRALIMITED, phase::GETIRAUNRESTRICTED, phase::PAYMANDATEDPAYMENTS});
+constexpr std::uint64_t kAnnuityCodes =
+    kEveryYear | Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDDEPOSITS, phase::ADDINVESTMENTEARNINGS,
+                        phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS, phase::PAYLIFEINSURANCEBENEFITSTOPERSONS,
+                        phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS,
+                        phase::RECEIVEMONEYTRANSFERS, phase::GETANNUITYPAYMENTS, phase::GETFIXEDPAYOUTS,
+                        phase::GETANNUITYPAYOUTS, phase::PAYMANDATEDPAYMENTS});
+constexpr std::uint64_t kInsuranceCodes =
+    kEveryYear | Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDINVESTMENTEARNINGS,
+                        phase::RECEIVEMONEYTRANSFERS, phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
+                        phase::PAYLIFEINSURANCEBENEFITSTOPERSONS, phase::PAYMANDATEDPAYMENTS});
+constexpr std::uint64_t kPensionCodes = kEveryYear | Codes({phase::GETPENSIONPAYMENTS});
+
+std::uint64_t CodesOf(AccountKind kind) {
+    switch (kind) {
+        case AccountKind::Asset:
+            return kAssetCodes;
+        case AccountKind::Ira:
+            return kIraCodes;
+        case AccountKind::Annuity:
+            return kAnnuityCodes;
+        case AccountKind::Insurance:
+            return kInsuranceCodes;
+        case AccountKind::Pension:
+            return kPensionCodes;
+    }
+    return ~std::uint64_t{0};
+}
+
+// The type word an account of this kind must carry for its calculator to be called.
+const char* KindWord(AccountKind kind) {
+    switch (kind) {
+        case AccountKind::Asset:
+            return type_word::Asset;
+        case AccountKind::Ira:
+            return type_word::Ira;
+        case AccountKind::Annuity:
+            return type_word::Annuity;
+        case AccountKind::Insurance:
+            return type_word::Insurance;
+        case AccountKind::Pension:
+            return type_word::Pension;
+    }
+    return "";
+}
+
+// The phases whose whole effect on an account without the instructions they handle is known: costs
+// (any account but a pension), and for assets and IRAs transfers and fixed payouts. The driver
+// applies that effect itself instead of calling the calculator (ApplyWithoutInstructions).
+std::uint64_t AppliedWithoutInstructions(const Account& a) {
+    std::uint64_t applied = 0;
+    if (a.Payins.Empty() && a.Kind() != AccountKind::Pension) {
+        applied |= Codes({phase::COVERMANDATEDPAYMENTS, phase::PAYMANDATEDPAYMENTS});
+    }
+    if (a.Kind() == AccountKind::Asset || a.Kind() == AccountKind::Ira) {
+        if (a.Transfers.Empty()) {
+            applied |= Codes({phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS});
+        }
+        if (a.Payouts.Empty()) applied |= Codes({phase::GETFIXEDPAYOUTS});
+    }
+    return applied;
+}
+
+// What the calculators do with an account that has none of the phase's instructions: the cost
+// routine counts the living principals (marking those at life expectancy dead) and pays nothing,
+// leaving the running total a whole amount; an asset or IRA names its owner as the beneficial
+// owner for transfers and fixed payouts, and a fixed payout of nothing leaves the collected total
+// a whole amount. An asset whose withdrawals are not allowed takes no part in fixed payouts.
+void ApplyWithoutInstructions(CalcContext& ctx, Account& a, Integer code, Integer year, Currency& collected,
+                              Currency& required) {
+    switch (code) {
+        case phase::COVERMANDATEDPAYMENTS:
+            CountLivingSpouses(ctx, year);
+            required = required.Int();
+            break;
+        case phase::PAYMANDATEDPAYMENTS:
+            CountLivingSpouses(ctx, year);
+            collected = collected.Int();
+            break;
+        case phase::PAYMONEYTRANSFERSTOACCOUNTS:
+        case phase::PAYMONEYTRANSFERSTOPERSONS:
+            if (a.CurrentBeneficialOwner != a.Owner) a.CurrentBeneficialOwner = a.Owner;
+            break;
+        case phase::GETFIXEDPAYOUTS: {
+            const ASSET* asset = a.As<ASSET>();
+            if (asset != nullptr && asset->WithdrawalsForPlanPayoutNotAllowed) break;
+            if (a.CurrentBeneficialOwner != a.Owner) a.CurrentBeneficialOwner = a.Owner;
+            collected = collected.Int();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// No amount, as a constant: an optional built in place on every call is written in pieces and
+// then read whole, which stalls the processor.
+const std::optional<Currency> kNoAmount;
+
+// Calls the calculator of the account's kind.
+void RunCalculator(CalcContext& ctx, Account& account, Integer code, Integer year, Currency& collected,
+                   Currency& required) {
+    switch (account.Kind()) {
+        case AccountKind::Asset:
+            CalculateAssetAccount(ctx, static_cast<ASSET&>(account), code, year, collected, required,
+                                  kNoAmount);
+            break;
+        case AccountKind::Ira:
+            CalculateIraAccount(ctx, static_cast<IRA&>(account), code, year, collected, required, kNoAmount);
+            break;
+        case AccountKind::Annuity:
+            CalculateAnnuityAccount(ctx, static_cast<ANNUITY&>(account), code, year, collected, required,
+                                    kNoAmount);
+            break;
+        case AccountKind::Insurance:
+            CalculateInsuranceAccount(ctx, static_cast<INSURANCE&>(account), code, year, collected, required,
+                                      kNoAmount);
+            break;
+        case AccountKind::Pension:
+            CalculatePensionAccount(ctx, static_cast<PENSION&>(account), code, year, collected, required,
+                                    kNoAmount);
+            break;
+    }
+}
+
+// The visits of a lean trial's phases: the accounts in the phases' visiting order, without those
+// whose type word no calculator answers to, listed under each code they act on, with how.
+void BuildLeanVisits(CalcContext& ctx) {
+    RunState& run = ctx.run;
+    std::vector<Account*> accounts;
+    accounts.reserve(static_cast<std::size_t>(ctx.plan.AccountCount()));
+    AppendPhaseOrder(ctx, accounts);
+    std::erase_if(accounts, [](const Account* a) { return a->ObjectType != KindWord(a->Kind()); });
+
+    std::array<std::uint32_t, 65> count{};
+    std::vector<std::uint64_t> calls(accounts.size());
+    std::vector<std::uint64_t> applied(accounts.size());
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+        const Account& a = *accounts[i];
+        calls[i] = CodesOf(a.Kind());
+        // Deposits add nothing to an account without deposit instructions.
+        if (a.Deposits.Empty()) calls[i] &= ~Codes({phase::ADDDEPOSITS});
+        applied[i] = AppliedWithoutInstructions(a) & calls[i];
+        for (std::uint64_t rest = calls[i]; rest != 0; rest &= rest - 1) {
+            ++count[static_cast<std::size_t>(std::countr_zero(rest)) + 1];
+        }
+    }
+    for (std::size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+    run.LeanVisitStart = count;
+    run.LeanVisits.assign(count[64], RunState::LeanVisit{});
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+        Account& a = *accounts[i];
+        const bool ownerDeathOnly = a.Kind() == AccountKind::Asset || a.Kind() == AccountKind::Ira;
+        for (std::uint64_t rest = calls[i]; rest != 0; rest &= rest - 1) {
+            const int code = std::countr_zero(rest);
+            const std::uint64_t bit = std::uint64_t{1} << code;
+            RunState::LeanAction action = RunState::LeanAction::Call;
+            if ((applied[i] & bit) != 0) {
+                action = RunState::LeanAction::ApplyWithoutInstructions;
+            } else if (ownerDeathOnly && (code == phase::PAYOWNERDEATHBENEFITSTOACCOUNTS ||
+                                          code == phase::PAYOWNERDEATHBENEFITSTOPERSONS)) {
+                // Assets and IRAs act on these only in the year their owner died.
+                action = RunState::LeanAction::CallInOwnersDeathYear;
+            }
+            run.LeanVisits[count[static_cast<std::size_t>(code)]++] = {&a, action};
+        }
+    }
+    run.LeanPhaseOrderValid = true;
+}
+
+// RunPhase of a lean trial: the same visiting order, rebuilt only after the owners or the senior
+// spouse may have changed, visiting only the accounts that act on the code, and not calling a
+// calculator whose whole effect is known.
+void RunLeanPhase(CalcContext& ctx, Integer code, Integer year, Currency& collected, Currency& required) {
+    RunState& run = ctx.run;
+    if (code < 0 || code > 63) return;
+    if (!run.LeanPhaseOrderValid) BuildLeanVisits(ctx);
+    // The visits are taken by index: an owner changing during the phase rebuilds them for the next
+    // phase only.
+    const std::size_t end = run.LeanVisitStart[static_cast<std::size_t>(code) + 1];
+    for (std::size_t i = run.LeanVisitStart[static_cast<std::size_t>(code)]; i < end; ++i) {
+        const RunState::LeanVisit visit = run.LeanVisits[i];
+        Account& account = *visit.account;
+        switch (visit.action) {
+            case RunState::LeanAction::ApplyWithoutInstructions:
+                if (!SitsOutPhase(account, code, year)) {
+                    ApplyWithoutInstructions(ctx, account, code, year, collected, required);
+                }
+                continue;
+            case RunState::LeanAction::CallInOwnersDeathYear:
+                if (!(account.OwnerDied && account.OwnerDeathYear == year)) continue;
+                break;
+            case RunState::LeanAction::Call:
+                break;
+        }
+        try {
+            RunCalculator(ctx, account, code, year, collected, required);
+        } catch (const std::exception&) {
+        }
+        if (Cancelled(ctx)) return;
+    }
+}
+
+// RunShortfallPass of a lean trial: the sequence taken once per run, dispatched by kind.
+void RunLeanShortfallPass(CalcContext& ctx, Integer year, Currency& collected, Currency& required) {
+    RunState& run = ctx.run;
+    if (!run.LeanShortfallSequenceBuilt) {
+        run.LeanShortfallSequenceBuilt = true;
+        const std::shared_ptr<ShortfallList> list = ctx.plan.ShortfallList;
+        if (list && list->Count() > 0) {
+            for (const auto& [position, index] : list->Dictionary()) {
+                const SHORTFALLACCOUNT& entry = list->Item(index);
+                Account* a = entry.AccountObject;
+                if (a != nullptr && a->ObjectType != KindWord(a->Kind())) a = nullptr;
+                run.LeanShortfallSequence.emplace_back(a, entry.TransCode);
+            }
+        }
+    }
+    for (const auto& [account, code] : run.LeanShortfallSequence) {
+        if (account != nullptr) {
+            try {
+                RunCalculator(ctx, *account, code, year, collected, required);
+            } catch (const std::exception&) {
+            }
+        }
+        if (!(collected < required) || Cancelled(ctx)) return;
+    }
+}
+
 }  // namespace
 
 void CalculatePlan(CalcContext& ctx) {
@@ -151,6 +444,7 @@ void CalculatePlan(CalcContext& ctx) {
     KeepTaxSwitches switchesKeeper{ctx};
     RunState& run = ctx.run;
     run = RunState{};
+    ChooseResultRecords(ctx);
 
     ctx.CalculationCancelled = false;
     ctx.CalculationIsComplete = false;
@@ -160,6 +454,9 @@ void CalculatePlan(CalcContext& ctx) {
     ctx.PieChartInsurancePayout = Currency();
 
     ResetPersonsAlive(ctx);
+    if (ctx.LeanTrial) {
+        for (const PERSON& person : ctx.plan.Persons) run.LeanBirthYears.push_back(person.BirthDate.Year());
+    }
     const Integer livingSources = CheckPersons(ctx);
     if (p.PlanYearlyBuyingPower > Currency() && livingSources == 0) return;
 
@@ -182,6 +479,8 @@ void CalculatePlan(CalcContext& ctx) {
     run.CollectedPayout = Currency();
     run.RequiredPayout = p.PlanYearlyBuyingPower.Int();
     RunPhase(ctx, phase::INITIALIZECALCULATION, start, run.CollectedPayout, run.RequiredPayout);
+    // The accounts took their initial owners.
+    run.LeanPhaseOrderValid = false;
     if (Cancelled(ctx)) return;
 
     run.GiftExclusionBaseYear = GiftExclusionBaseYear;
@@ -189,10 +488,16 @@ void CalculatePlan(CalcContext& ctx) {
     run.PlanYears = CountPlanYears(ctx, start);
     ctx.PlanEndYear = static_cast<Integer>(start + run.PlanYears);
     ctx.SeniorSpouseTitle = FindSeniorSpouse(ctx, start);
-    ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(FloodColor::Blue);
-    ctx.host.SetSimulationFloodColor(FloodColor::Blue);
+    if (ctx.LeanTrial) {
+        ctx.CalculationCancelled = ctx.host.StopRequested();
+    } else {
+        ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(FloodColor::Blue);
+        ctx.host.SetSimulationFloodColor(FloodColor::Blue);
+    }
     ResolveAllAccountOwners(ctx.plan);
     if (!BuildPayoutSequence(ctx)) return;
+    // The senior spouse is known now.
+    run.LeanPhaseOrderValid = false;
 
     static constexpr Integer kPhasesBeforeCredit[] = {phase::INITIALIZEYEARLY, phase::COVERMANDATEDPAYMENTS,
                                                       phase::ADDDEPOSITS, phase::ADDINVESTMENTEARNINGS,
@@ -211,10 +516,15 @@ void CalculatePlan(CalcContext& ctx) {
     for (int y = start; y <= ctx.PlanEndYear; ++y) {
         const auto year = static_cast<Integer>(y);
         run.Year = year;
-        ctx.CalculationCancelled = ctx.host.SetCalculationYear("Calculating year " + std::to_string(year));
-        if (run.PlanYears > 0) {
-            ctx.CalculationCancelled = ctx.host.SetCalculationPercentage(
-                static_cast<int>(RoundHalfEven((year - start) * 100.0 / run.PlanYears)));
+        if (ctx.LeanTrial) {
+            ctx.CalculationCancelled = ctx.host.StopRequested();
+        } else {
+            ctx.CalculationCancelled =
+                ctx.host.SetCalculationYear("Calculating year " + std::to_string(year));
+            if (run.PlanYears > 0) {
+                ctx.CalculationCancelled = ctx.host.SetCalculationPercentage(
+                    static_cast<int>(RoundHalfEven((year - start) * 100.0 / run.PlanYears)));
+            }
         }
 
         ctx.YearsCOLA = ctx.MonteCarloTrialMode ? ctx.DrawNormalRate(p.CostOfLivingAdjustment, p.COLAsd)
@@ -236,7 +546,8 @@ void CalculatePlan(CalcContext& ctx) {
             ctx.GrossedUpPayout = run.RequiredPayout > Currency() ? Currency::Max() : Currency();
         }
         run.CollectedPayout = Currency();
-        IndexGiftExclusion(ctx, year);
+        // The gift exclusion is only read by the estate steps, which a lean trial skips.
+        if (!ctx.LeanTrial) IndexGiftExclusion(ctx, year);
         ctx.Monitor->ClearCumulativePaymentToRecipients();
 
         for (Integer code : kPhasesBeforeCredit) {
@@ -267,7 +578,7 @@ void CalculatePlan(CalcContext& ctx) {
         SettleDeathsOfYear(ctx, year);
         AccumulateGiftsAndBequests(ctx, year, false);
         if (ctx.OnYearEnd) ctx.OnYearEnd(ctx);
-        ctx.host.DoEvents();
+        if (!ctx.LeanTrial) ctx.host.DoEvents();
     }
 
     RunPhase(ctx, phase::FINISHCALCULATION, static_cast<Integer>(ctx.PlanEndYear + 1), run.CollectedPayout,
@@ -281,26 +592,23 @@ void CalculatePlan(CalcContext& ctx) {
 
 void RunPhase(CalcContext& ctx, Integer code, Integer year, Currency& collected, Currency& required) {
     const Parameters& p = ctx.Params();
+    if (ctx.LeanTrial) {
+        // The switches depend on the year alone, and nothing else changes them.
+        if (ctx.run.LeanSwitchesYear != year) {
+            ctx.TaxSwitches.SetForYear(year, p.TaxAct2001RescindedAtSunsetYear,
+                                       p.TaxAct2003RescindedAtSunsetYear);
+            ctx.run.LeanSwitchesYear = year;
+        }
+        RunLeanPhase(ctx, code, year, collected, required);
+        return;
+    }
     ctx.TaxSwitches.SetForYear(year, p.TaxAct2001RescindedAtSunsetYear, p.TaxAct2003RescindedAtSunsetYear);
 
     // The order is fixed when the phase starts, so that an owner changing during the phase neither
     // moves an account into the other pass nor has it visited twice.
     std::vector<Account*> order;
     order.reserve(static_cast<std::size_t>(ctx.plan.AccountCount()));
-    for (auto& a : ctx.plan.Insurances) order.push_back(&a);
-    for (auto& a : ctx.plan.Pensions) order.push_back(&a);
-    const std::string& senior = ctx.SeniorSpouseTitle;
-    auto seniorFirst = [&](auto& collection) {
-        for (auto& a : collection) {
-            if (a.Owner == senior || a.JointOwner == senior) order.push_back(&a);
-        }
-        for (auto& a : collection) {
-            if (a.Owner != senior && a.JointOwner != senior) order.push_back(&a);
-        }
-    };
-    seniorFirst(ctx.plan.IRAs);
-    seniorFirst(ctx.plan.Assets);
-    for (auto& a : ctx.plan.Annuities) order.push_back(&a);
+    AppendPhaseOrder(ctx, order);
 
     for (Account* account : order) {
         try {
@@ -335,6 +643,10 @@ void RunAccountPhase(CalcContext& ctx, Account& account, Integer code, Integer y
 }
 
 void RunShortfallPass(CalcContext& ctx, Integer year, Currency& collected, Currency& required) {
+    if (ctx.LeanTrial) {
+        RunLeanShortfallPass(ctx, year, collected, required);
+        return;
+    }
     const std::shared_ptr<ShortfallList> list = ctx.plan.ShortfallList;
     if (!list || list->Count() == 0 || list->Dictionary().empty()) return;
     for (const auto& [position, index] : list->Dictionary()) {

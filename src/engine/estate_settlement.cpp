@@ -56,6 +56,10 @@ void SplitAgainstExclusion(Currency given, Currency exclusion, Currency& taxable
 
 // Counts the principals still alive in `year`, and marks dead those at or past life expectancy.
 Integer CountLivingSpouses(CalcContext& ctx, Integer year) {
+    // Within a year the count is always the same (a principal is only ever marked dead at life
+    // expectancy), so a lean trial counts once a year.
+    RunState& run = ctx.run;
+    if (ctx.LeanTrial && run.LeanLivingSpousesYear == year) return run.LeanLivingSpouses;
     int living = 0;
     for (PERSON& person : ctx.plan.Persons) {
         if (!person.IsASpouse || person.Dead) continue;
@@ -65,14 +69,19 @@ Integer CountLivingSpouses(CalcContext& ctx, Integer year) {
             person.Dead = true;
         }
     }
+    run.LeanLivingSpousesYear = year;
+    run.LeanLivingSpouses = static_cast<Integer>(living);
     return static_cast<Integer>(living);
 }
 
 bool OwnerHasDied(CalcContext& ctx, const std::string& name, Integer year, Account& account) {
     bool dead = false;
+    const std::vector<int>& birthYears = ctx.run.LeanBirthYears;
+    std::size_t index = 0;
     for (PERSON& person : ctx.plan.Persons) {
+        const std::size_t at = index++;
         if (person.Title != name) continue;
-        const int age = AgeIn(person, year);
+        const int age = at < birthYears.size() ? year - birthYears[at] : AgeIn(person, year);
         if (!person.Dead && age >= person.LifeExpectancy) {
             person.Dead = true;
             if (person.LifeExpectancy < 30) {
@@ -85,9 +94,12 @@ bool OwnerHasDied(CalcContext& ctx, const std::string& name, Integer year, Accou
         }
         if (person.Dead && !account.DeathNoticeRecieved) {
             account.DeathNoticeRecieved = true;
-            std::string text = "Death of " + name + ", age " + std::to_string(age);
-            if (account.Kind() == AccountKind::Asset && account.JointOwner == name) text += ", joint owner";
-            account.LogJournalEntry(year, kHeading, text);
+            if (account.KeepResultRecords) {
+                std::string text = "Death of " + name + ", age " + std::to_string(age);
+                if (account.Kind() == AccountKind::Asset && account.JointOwner == name)
+                    text += ", joint owner";
+                account.LogJournalEntry(year, kHeading, text);
+            }
         }
         dead = person.Dead;
     }
@@ -95,6 +107,8 @@ bool OwnerHasDied(CalcContext& ctx, const std::string& name, Integer year, Accou
 }
 
 void LogYearsGifts(CalcContext& ctx, Integer year) {
+    // The year's gifts are only written down; nothing else reads them here.
+    if (ctx.LeanTrial) return;
     const Currency exclusion = ctx.AnnualGiftExclusion;
     for (PERSON& person : ctx.plan.Persons) {
         try {
@@ -128,6 +142,8 @@ void SettleDeathsOfYear(CalcContext& ctx, Integer year) {
     // A principal who owns no account is asked about by nobody in the year of death; marking the
     // principals now keeps each one's expense reduction from counting again next year.
     CountLivingSpouses(ctx, year);
+    // The estate settlement only writes the estate results, which a lean trial does not keep.
+    if (ctx.LeanTrial) return;
     for (PERSON& person : ctx.plan.Persons) {
         if (AgeIn(person, year) != person.LifeExpectancy) continue;
         try {
@@ -155,6 +171,8 @@ void AccumulateGiftsAndBequests(CalcContext& ctx, Integer /*year*/, bool resetMo
         }
         return;
     }
+    // The year's gifts only feed the estate results, which a lean trial does not keep.
+    if (ctx.LeanTrial) return;
     const Currency exclusion = ctx.AnnualGiftExclusion;
     for (PERSON& person : ctx.plan.Persons) {
         try {
@@ -184,7 +202,9 @@ Currency PersonsTaxableEstate(CalcContext& ctx, const std::string& title) {
 
 Currency SettleEstate(CalcContext& ctx, Integer year, const std::optional<std::string>& person) {
     PLANRESULTS& results = ctx.Results();
+    const bool journal = results.KeepRecords;
     if (!person) {
+        if (!journal) return ctx.TotalNetInheritance + ctx.IrrevocableTrustGain + ctx.TotalInsuranceToHeirs;
         results.LogEstateEntry(year, kHeading,
                                "Summary Of Overall Estate Planning Result At End Of The Plan");
         results.LogEstateEntry(year, ctx.TotalEstateTaxPaid, "Total estate tax paid");
@@ -214,28 +234,35 @@ Currency SettleEstate(CalcContext& ctx, Integer year, const std::optional<std::s
     const Currency premiums = deceased ? deceased->CumulativeInsuranceBequeaths : Currency();
     const Currency insuranceGifts = deceased ? deceased->CumulativeInsuranceGifts : Currency();
 
-    results.LogEstateEntry(year, kHeading, "Summary Of Estate Planning Result At The Death Of " + title);
+    if (journal) {
+        results.LogEstateEntry(year, kHeading, "Summary Of Estate Planning Result At The Death Of " + title);
+    }
     const Currency taxable = PersonsTaxableEstate(ctx, title);
     const Currency tax = ctx.TaxSwitches.EstateTax(year, taxable);
     const Currency net = taxable - tax + gifts - premiums;
     const Currency one = Currency::FromWhole(1);
     const Currency remaining = taxable - bequeathed > one ? taxable - bequeathed : Currency();
 
-    results.LogEstateEntry(year, remaining,
-                           "Total of estate assets remaining in accounts of " + title + ", tax due");
-    results.LogEstateEntry(year, bequeathed,
-                           "Total of all estate assets bequeathed from " + title + ", tax due");
-    results.LogEstateEntry(year, gifts, "The estate bequeaths that were gifts, not taxed, from " + title);
-    results.LogEstateEntry(year, taxable, "Total taxable value of accounts plus bequeaths, from " + title);
-    results.LogEstateEntry(year, tax, "Total estate tax paid by " + title);
-    results.LogEstateEntry(year, premiums, "The estate bequeaths paid as insurance premiums, by " + title);
-    results.LogEstateEntry(
-        year, net, "Net inheritance after taxes, including trusts and gifts, excluding insurance premiums");
-    if (ctx.InsuranceBenefitsToTrusts > Currency()) {
-        results.LogEstateEntry(year, ctx.InsuranceBenefitsToTrusts,
-                               "Payments to heirs from tax free insurance benefits");
+    if (journal) {
+        results.LogEstateEntry(year, remaining,
+                               "Total of estate assets remaining in accounts of " + title + ", tax due");
+        results.LogEstateEntry(year, bequeathed,
+                               "Total of all estate assets bequeathed from " + title + ", tax due");
+        results.LogEstateEntry(year, gifts, "The estate bequeaths that were gifts, not taxed, from " + title);
+        results.LogEstateEntry(year, taxable,
+                               "Total taxable value of accounts plus bequeaths, from " + title);
+        results.LogEstateEntry(year, tax, "Total estate tax paid by " + title);
+        results.LogEstateEntry(year, premiums,
+                               "The estate bequeaths paid as insurance premiums, by " + title);
+        results.LogEstateEntry(
+            year, net,
+            "Net inheritance after taxes, including trusts and gifts, excluding insurance premiums");
+        if (ctx.InsuranceBenefitsToTrusts > Currency()) {
+            results.LogEstateEntry(year, ctx.InsuranceBenefitsToTrusts,
+                                   "Payments to heirs from tax free insurance benefits");
+        }
+        results.LogEstateEntry(year, kHeading, "");
     }
-    results.LogEstateEntry(year, kHeading, "");
 
     ctx.TotalEstateTaxPaid += tax;
     ctx.TotalNetInheritance += net;

@@ -230,12 +230,13 @@ Currency GetIRAPayout(CalcContext& ctx, Integer code, Integer year, Currency col
     if (amount > balance) amount = balance;
     if (amount <= Currency()) return Currency();
 
-    ira->LogJournalEntry(year, amount, word + "withdrawal from IRA for payout contribution");
+    const bool journal = ira->KeepResultRecords;
+    if (journal) ira->LogJournalEntry(year, amount, word + "withdrawal from IRA for payout contribution");
     const Currency tax = TaxOnWithdrawal(ctx, code, amount, year, *ira);
     const Currency net = amount - tax;
     ira->YearsNetPayout += net;
     ira->YearsTaxPayments += tax;
-    if (tax > Currency()) {
+    if (journal && tax > Currency()) {
         ira->LogJournalEntry(year, tax, "Tax payment due for IRA withdrawal");
         ira->LogJournalEntry(year, net,
                              need > Currency()
@@ -281,6 +282,7 @@ Currency GetShortfallPayout(CalcContext& ctx, Integer code, Integer year, Curren
     account.YearsNetPayout += net;
     account.YearsTaxPayments += tax;
 
+    if (!account.KeepResultRecords) return net;
     // Something was collected before this account was drawn: it only makes up a shortfall.
     const std::string word = need != required ? "shortfall " : "";
     if (tax > Currency()) {
@@ -320,20 +322,24 @@ Currency GetFixedPayouts(CalcContext& ctx, Integer code, Integer year, Currency 
         if (amount <= Currency()) continue;
 
         const Currency tax = TaxOnWithdrawal(ctx, code, amount, year, account);
+        const bool journal = account.KeepResultRecords;
         Currency net;
         if (tax > Currency()) {
             net = amount - tax;
             account.YearsTaxPayments += tax;
-            account.LogJournalEntry(year, amount, "Withdrawal for payout contribution");
-            account.LogJournalEntry(year, tax, "Tax payment due for withdrawal");
-            account.LogJournalEntry(year, net,
-                                    "Retiree Payout contribution toward " + FormatMoney(need) + " needed");
+            if (journal) {
+                account.LogJournalEntry(year, amount, "Withdrawal for payout contribution");
+                account.LogJournalEntry(year, tax, "Tax payment due for withdrawal");
+                account.LogJournalEntry(
+                    year, net, "Retiree Payout contribution toward " + FormatMoney(need) + " needed");
+            }
         } else {
             // Income is withdrawn net of the tax already paid on it this year.
             net = payout.PayoutIncomeOnly ? amount - account.YearsTaxPayments : amount;
-            account.LogJournalEntry(
-                year, net,
-                "Withdrawal for payout contribution toward " + FormatMoney(need) + " needed, not taxed");
+            if (journal)
+                account.LogJournalEntry(
+                    year, net,
+                    "Withdrawal for payout contribution toward " + FormatMoney(need) + " needed, not taxed");
         }
         account.YearsNetPayout += net;
         // What the fixed payouts take from an IRA counts toward its required minimum.

@@ -153,6 +153,7 @@ void GetPensionPayments(CalcContext& ctx, PENSION& p, Integer year, Currency& co
     p.YearsIncome = income;
     p.YearsTaxPayments = taxPayments;
     p.YearsNetPayout = netPayout;
+    if (!p.KeepResultRecords) return;
     p.LogJournalEntry(year, payment, "Pension payment to " + p.CurrentBeneficialOwner);
     p.LogJournalEntry(year, tax, "Tax payment due for pension payment");
     p.LogJournalEntry(year, net, "Net pension payout to " + p.CurrentBeneficialOwner);
@@ -160,6 +161,7 @@ void GetPensionPayments(CalcContext& ctx, PENSION& p, Integer year, Currency& co
 
 void FinishYearly(CalcContext& ctx, PENSION& p, Integer year) {
     const Currency expenses = p.YearsNetPayout + p.YearsTaxPayments;
+    if (ctx.LeanTrial) return;
     if (!RunCalculatorStep(ctx, [&] {
             const std::string row = YearEndRow(year, {p.YearsIncome, p.YearsTaxPayments, p.YearsNetPayout});
             p.PostYearEnd(

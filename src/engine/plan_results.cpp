@@ -28,6 +28,7 @@ void GrowFor(std::vector<T>& array, std::size_t index) {
 
 void PLANRESULTS::InitializeAllResults(Integer calculationStartYear) {
     startYear_ = calculationStartYear;
+    if (!KeepRecords) return;
     Fresh(yearLabels_);
     Fresh(combined_);
     Fresh(estateJournal_);
@@ -43,6 +44,7 @@ void PLANRESULTS::InitializeAllResults(Integer calculationStartYear) {
 void PLANRESULTS::PostResultRecord(Integer CurrentYear, Currency YearsStartingBalance,
                                    Currency YearsAdditions, Currency YearsExpenses, Currency YearsNetPayout,
                                    Currency YearsEndingBalance, const Account* /*CallerObject*/) {
+    if (!KeepRecords) return;
     const int i = CurrentYear - startYear_ + 1;
     if (i < 0 || i > INT16_MAX) throw std::out_of_range("Subscript out of range");
     const auto index = static_cast<std::size_t>(i);
@@ -61,6 +63,7 @@ void PLANRESULTS::PostResultRecord(Integer CurrentYear, Currency YearsStartingBa
 }
 
 void PLANRESULTS::LogEstateEntry(Integer CurrentYear, Currency Amount, const std::string& TheEvent) {
+    if (!KeepRecords) return;
     if (estateJournal_.empty()) Fresh(estateJournal_);
     if (estateCount_ == 0) estateJournal_[0] = kEstateHeader;
     if (estateCount_ >= INT16_MAX - 1) throw std::overflow_error("Overflow");

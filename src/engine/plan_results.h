@@ -24,6 +24,9 @@ struct EstateGraphTotals {
 class PLANRESULTS {
 public:
     std::string ObjectType = "planresults";
+    // False while a calculation builds no household results (a Monte Carlo trial): posting and the
+    // estate journal then do nothing.
+    bool KeepRecords = true;
 
     // Start of a calculation: empty arrays with room for 20 years and 20 estate rows. The year
     // index of plan year Y is Y - startYear + 1.

@@ -1,5 +1,6 @@
 #include "export/excel_exporter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -12,6 +13,7 @@
 #include "export/xlsx_writer.h"
 #include "model/registry.h"
 #include "montecarlo/monte_carlo.h"
+#include "montecarlo/simulation_summary.h"
 #include "present/object_details.h"
 
 namespace kel {
@@ -166,8 +168,9 @@ void ExcelExporter::ExportObject(Plan& plan, const ExportedWindow& window, const
         }
     } else if (found.MonteCarloResults) {
         resultsCount_ = found.MonteCarloResults->ResultsCount();
-        ExportGrid(*sheet, title, found.MonteCarloResults->GridRows(), grid_kind::MonteCarlo,
-                   MonteCarlo::GridColumnCount);
+        if (ExportGrid(*sheet, title, found.MonteCarloResults->GridRows(), grid_kind::MonteCarlo,
+                       MonteCarlo::GridColumnCount))
+            ExportSimulationSummary(*sheet, *found.MonteCarloResults);
     } else {
         const Account& account = *found.Acct;
         const bool pension = account.Kind() == AccountKind::Pension;
@@ -251,6 +254,46 @@ bool ExcelExporter::ExportGrid(Worksheet& sheet, const std::string& objectTitle,
             ExportEstatePie(sheet);
         else
             ExportMonteCarloChart(sheet, table);
+        return true;
+    } catch (const std::exception& e) {
+        exportFailed_ = true;
+        ShowFailure("Excel Operation Failed\nWS=" + sheet.Name + "\n" + NumberAndDescription(e));
+        return false;
+    }
+}
+
+bool ExcelExporter::ExportSimulationSummary(Worksheet& sheet, const MonteCarlo& results) {
+    try {
+        const SimulationSummary summary = SummarizeSimulation(results);
+        const std::vector<std::string> lines = SimulationSummaryLines(summary);
+        if (lines.empty()) return true;
+        // The lines in plain words, each in column A and running over the empty cells beside it.
+        const long first = Cursor.GridRow + 1;
+        const std::size_t words = summary.percentiles.empty() ? lines.size() : lines.size() - 1;
+        for (std::size_t i = 0; i < words; ++i) {
+            sheet.SetValue(first + static_cast<long>(i), 1, lines[i]);
+            sheet.SetHorizontal(first + static_cast<long>(i), 1, HAlign::Left);
+        }
+        // The percentiles as a small table with their amounts as numbers, always at the same rows.
+        long row = first + 3;
+        if (!summary.percentiles.empty()) {
+            sheet.SetValue(row, 1, "Final Estate Percentile");
+            sheet.SetValue(row, 2, "Final Estate Value");
+            for (long c = 1; c <= 2; ++c) {
+                sheet.SetBold(row, c);
+                sheet.SetWrap(row, c);
+                sheet.SetHorizontal(row, c, HAlign::Right);
+            }
+            for (const EstatePercentile& p : summary.percentiles) {
+                ++row;
+                sheet.SetValue(row, 1, Ordinal(p.percentile));
+                sheet.SetHorizontal(row, 1, HAlign::Right);
+                sheet.SetNumber(row, 2, p.estate.ToDouble(), "#,##0");
+            }
+        }
+        const long last = std::max(row, first + static_cast<long>(words) - 1);
+        sheet.PrintArea = CellRange{1, 1, last, Cursor.GridLastColumn};
+        Cursor.GridRow = last + 1;
         return true;
     } catch (const std::exception& e) {
         exportFailed_ = true;

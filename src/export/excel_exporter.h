@@ -17,6 +17,7 @@
 #include "engine/plan_results.h"
 #include "export/workbook.h"
 #include "model/plan.h"
+#include "montecarlo/monte_carlo.h"
 #include "present/results_view.h"
 
 namespace kel {
@@ -102,6 +103,12 @@ public:
     // titles the yearly chart. False after a failure, which was shown.
     bool ExportGrid(Worksheet& sheet, const std::string& objectTitle, const std::vector<std::string>& rows, int kind,
                     int columns);
+
+    // The simulation's summary below its table (one empty row under it), away from the chart's data
+    // in columns J and K: the funded-every-year line, the first years short of the payout, and
+    // after an empty row the final estate's percentiles ("10th" and the amount as a number). The
+    // sheet then prints down to the last percentile. False after a failure, which was shown.
+    bool ExportSimulationSummary(Worksheet& sheet, const MonteCarlo& results);
 
     // The plan's outline: the parameters, persons and accounts with their instructions.
     void ExportOutline(Worksheet& sheet, const Plan& plan);

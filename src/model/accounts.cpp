@@ -92,6 +92,7 @@ void Account::PostYearlyData(Integer Index, Integer CurrentYear, Currency Starti
 }
 
 void Account::LogJournalEntry(Integer CurrentYear, Currency Amount, const std::string& TheEvent) {
+    if (!KeepResultRecords) return;
     if (TransactionRecordCount == 0) {
         ReDimTransactionRecords(0);
         transactionRecords_[0] = kJournalHeader;
@@ -107,6 +108,7 @@ void Account::LogJournalEntry(Integer CurrentYear, Currency Amount, const std::s
 
 void Account::PostYearEnd(const std::string& headerRow, const std::string& row,
                           const YearlyDataRecord& data) {
+    if (!KeepResultRecords) return;
     YearEndRecordCount = Increment(YearEndRecordCount);
     const Integer count = YearEndRecordCount;
     if (count > UboundGraphLabelText()) ReDimGraphLabelText(GrownBound(count));
@@ -120,6 +122,7 @@ void Account::PostYearEnd(const std::string& headerRow, const std::string& row,
 }
 
 void Account::ResetResultRecords() {
+    if (!KeepResultRecords) return;
     ReDimGraphLabelText(0);
     ReDimYearlyData(0);
     ReDimYearEndRecords(0);
@@ -129,6 +132,7 @@ void Account::ResetResultRecords() {
 }
 
 void Account::TrimResultRecords() {
+    if (!KeepResultRecords) return;
     ReDimGraphLabelText(YearEndRecordCount);
     ReDimYearlyData(YearEndRecordCount);
     ReDimYearEndRecords(YearEndRecordCount);

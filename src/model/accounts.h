@@ -34,7 +34,6 @@ inline constexpr const char* kNoAmountText = "******";
 class Account : public PlanObject {
 public:
     ~Account() override = default;
-    Account(const Account&) = delete;
     Account& operator=(const Account&) = delete;
 
     AccountKind Kind() const { return kind_; }
@@ -116,6 +115,10 @@ public:
     Single SpecificTaxRateForThisAccount = 0;
 
     // Result bookkeeping.
+    // False while a calculation builds no records for this account (a Monte Carlo trial, which
+    // only needs the balances): the journal, the year-end rows and figures and the graph labels
+    // are then left as they are.
+    bool KeepResultRecords = true;
     bool CurrentWizardDisplay = false;
     Integer ResultsGridColumns = 0;
     Integer JournalGridColumns = 0;
@@ -168,6 +171,9 @@ public:
 protected:
     // Sets ObjectType and draws the next RecipientIndex (throws ModelError when exhausted).
     Account(AccountKind kind, const char* typeWord);
+    // A copy is the same account in another copy of the plan: it keeps the RecipientIndex and
+    // everything else. Only the account classes themselves are copied (Plan::Copy).
+    Account(const Account&) = default;
 
 private:
     AccountKind kind_;

@@ -76,6 +76,13 @@ public:
     Collection() : CollectionBase(CollectionTraits<T>::TypeWord) {}
     Collection(Collection&&) = default;
     Collection& operator=(Collection&&) = default;
+    // A deep copy: every member is copied, serial numbers included (a simulation's trials each work
+    // on their own copy of the plan).
+    Collection(const Collection& other) : CollectionBase(other) {
+        items_.reserve(other.items_.size());
+        for (const auto& item : other.items_) items_.push_back(std::make_unique<T>(*item));
+    }
+    Collection& operator=(const Collection&) = delete;
 
     // Creates a member (running its creation step), appends it and returns it; the collection owns
     // it. The parameters collection never holds more than one member: once it has one, it returns

@@ -13,6 +13,18 @@ std::vector<RecipientSerial> Plan::RecipientIndexes() const {
     return serials;
 }
 
+Plan Plan::Copy() const {
+    Plan copy;
+    copy.ParametersCollection = kel::ParametersCollection(ParametersCollection);
+    copy.Persons = kel::Persons(Persons);
+    copy.Annuities = kel::Annuities(Annuities);
+    copy.Assets = kel::Assets(Assets);
+    copy.Insurances = kel::Insurances(Insurances);
+    copy.IRAs = kel::IRAs(IRAs);
+    copy.Pensions = kel::Pensions(Pensions);
+    return copy;
+}
+
 std::vector<Account*> Plan::Accounts() {
     std::vector<Account*> all;
     all.reserve(static_cast<std::size_t>(AccountCount()));

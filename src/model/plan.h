@@ -24,6 +24,12 @@ public:
     Plan(Plan&&) = default;
     Plan& operator=(Plan&&) = default;
 
+    // A deep copy of the plan's objects (collections, members, instructions, the calculation
+    // working state and the accounts' result records) without any results object: PlanResults,
+    // MonteCarloResults and ShortfallList stay empty, so calculating the copy leaves this plan's
+    // results alone.
+    Plan Copy() const;
+
     // Kept and visited in this order.
     kel::ParametersCollection ParametersCollection;
     kel::Persons Persons;

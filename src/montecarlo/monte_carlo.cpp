@@ -59,9 +59,12 @@ std::string FormatProbability(Single P) {
     return "0%";
 }
 
-void MonteCarlo::InitializeMonteCarloIteration() { resultsCount_ = 0; }
+void MonteCarlo::InitializeMonteCarloIteration() {
+    resultsCount_ = 0;
+    firstShortfallYears_.clear();
+}
 
-void MonteCarlo::LogMonteCarloIteration(Currency Result) {
+void MonteCarlo::LogMonteCarloIteration(Currency Result, Integer FirstShortfallYear) {
     if (resultsCount_ == 0) {
         results_.assign(kFirstCapacity, Currency());
     } else if (static_cast<std::size_t>(resultsCount_) >= results_.size()) {
@@ -69,6 +72,7 @@ void MonteCarlo::LogMonteCarloIteration(Currency Result) {
     }
     results_[static_cast<std::size_t>(resultsCount_)] = Result.Int();
     ++resultsCount_;
+    firstShortfallYears_.push_back(FirstShortfallYear);
 }
 
 std::vector<Currency> MonteCarlo::Results() const {

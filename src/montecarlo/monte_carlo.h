@@ -29,8 +29,9 @@ public:
 
     // Forgets the results of the previous run.
     void InitializeMonteCarloIteration();
-    // Keeps one trial's ending estate, in whole units (rounded down).
-    void LogMonteCarloIteration(Currency Result);
+    // Keeps one trial's ending estate, in whole units (rounded down), and the first year in which
+    // the trial fell short of the required payout (0 when it never did).
+    void LogMonteCarloIteration(Currency Result, Integer FirstShortfallYear = 0);
 
     // Builds the probability table, the histogram and the grid rows from the results; `target` is
     // the ending estate of the last plain calculation, marked in the table when above 0. Lets the
@@ -39,6 +40,8 @@ public:
 
     // The results in the order the trials ended.
     std::vector<Currency> Results() const;
+    // Each result's first year short of the required payout, 0 for a trial funded every year.
+    const std::vector<Integer>& FirstShortfallYears() const { return firstShortfallYears_; }
 
     // Tab-separated rows, row 0 the headings; rebuilt by PopulateMonteCarloGrid.
     const std::vector<std::string>& ProbabilityRows() const { return probabilityRows_; }
@@ -54,6 +57,7 @@ public:
 private:
     std::vector<Currency> results_;
     int resultsCount_ = 0;
+    std::vector<Integer> firstShortfallYears_;
     std::vector<std::string> probabilityRows_;
     std::vector<std::string> histogramRows_;
     std::vector<std::string> gridRows_;

@@ -26,6 +26,21 @@ std::uint64_t Scramble(std::uint64_t z) {
 
 }  // namespace
 
+Xoshiro256StarStar::Xoshiro256StarStar(std::uint64_t seed) {
+    SplitMix64 fill(seed);
+    for (std::uint64_t& word : s_) word = fill.Next();
+}
+
+std::uint64_t TrialRandomStream::TrialSeed(std::uint64_t simulationKey, std::uint64_t trial) {
+    // Output number `trial` of SplitMix64 started at the key: the Weyl sequence moved on `trial - 1`
+    // steps, then one Next().
+    SplitMix64 sequence(simulationKey + (trial - 1) * 0x9E3779B97F4A7C15ULL);
+    return sequence.Next();
+}
+
+TrialRandomStream::TrialRandomStream(std::uint64_t simulationKey, std::uint64_t trial)
+    : generator_(TrialSeed(simulationKey, trial)) {}
+
 void NormalDistribution::ResetSequence(std::int64_t value) {
     state_ = Scramble(static_cast<std::uint64_t>(value) ^ kResetKey);
 }
@@ -50,18 +65,7 @@ Single NormalDistribution::NextUniform() {
 }
 
 double NormalDistribution::DrawStandardNormal() {
-    for (;;) {
-        const double u1 = NextUniform();
-        const double u2 = NextUniform();
-        const double v1 = 2.0 * u1 - 1.0;
-        const double v2 = 2.0 * u2 - 1.0;
-        const double s = v1 * v1 + v2 * v2;
-        // S = 0 (both uniforms one half) must not reach the logarithm; drawing again keeps the
-        // distribution.
-        if (s >= 1.0 || s == 0.0) continue;
-        // The second value the method yields (from V1) is not used.
-        return v2 * std::sqrt(-2.0 * std::log(s) / s);
-    }
+    return PolarStandardNormal([this] { return static_cast<double>(NextUniform()); });
 }
 
 double NormalDistribution::DrawNormalRate(Single Mean, double StandardDeviation, std::optional<double> Minimum,

@@ -216,6 +216,10 @@ void AddWindowSections(PrintDocument& document, const PrintRequest& request, con
             document.Paragraph("");
             document.Paragraph(found.MonteCarloResults->Title, true);
             if (!rows.rows.empty()) PrintTextTable(document, source.host, rows.rows, MonteCarlo::GridColumnCount);
+            // The funded-every-year share and the percentiles in a paragraph after the table.
+            const std::vector<std::string> summary = SimulationSummaryFor(source);
+            if (!summary.empty()) document.Paragraph("");
+            for (const std::string& line : summary) document.Paragraph(line);
             break;
         }
         case ResultWindowKind::Account: {

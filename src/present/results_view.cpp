@@ -11,6 +11,7 @@
 #include "engine/plan_results.h"
 #include "model/registry.h"
 #include "montecarlo/monte_carlo.h"
+#include "montecarlo/simulation_summary.h"
 
 namespace kel {
 
@@ -370,6 +371,13 @@ ResultGraph ResultGraphFor(const ResultsSource& source, const std::string& title
         }
     }
     return std::monostate{};
+}
+
+std::vector<std::string> SimulationSummaryFor(const ResultsSource& source) {
+    if (source.plan == nullptr || !source.plan->MonteCarloResults) return {};
+    const MonteCarlo& results = *source.plan->MonteCarloResults;
+    if (results.ResultsCount() == 0) return {};
+    return SimulationSummaryLines(SummarizeSimulation(results));
 }
 
 }  // namespace kel

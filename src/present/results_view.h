@@ -205,4 +205,9 @@ GridContent ResultGridFor(const ResultsSource& source, const std::string& title,
 // The window's graph. The histogram is drawn from the rows that ResultRowsFor built last.
 ResultGraph ResultGraphFor(const ResultsSource& source, const std::string& title, const SeriesChecks& checks);
 
+// What the simulation window shows under its heading, in plain words: the share of trials funded
+// every year ("Funded every year in 87% of trials (870 of 1,000)"), the first years short of the
+// payout in the others, and the final estate's percentiles. Empty without results.
+std::vector<std::string> SimulationSummaryFor(const ResultsSource& source);
+
 }  // namespace kel

@@ -212,8 +212,10 @@ TEST_F(CliTest, SimulateIsRepeatableForASeedAndCollapsesWithoutUncertainty) {
     ExpectAmount(j.at("target"), "target");
     ASSERT_FALSE(j.at("probability").empty());
     for (const auto& row : j.at("probability")) ASSERT_EQ(row.size(), 2u);
-    // The same seed gives the same table; another seed a different one.
+    // The same seed gives the same table, at any number of threads; another seed a different one.
     EXPECT_EQ(Run(args).out, a.out);
+    EXPECT_EQ(Run(args + " --threads 1").out, a.out);
+    EXPECT_EQ(Run(args + " --threads 3").out, a.out);
     const auto other = nlohmann::json::parse(Run("simulate " + Quote(Sample("couple.kel")) +
                                                  " --today 2026-12-12 --trials 200 --seed 8 --format json").out);
     EXPECT_NE(other.at("probability"), j.at("probability"));

@@ -105,23 +105,35 @@ TEST_F(Progress, CancelTakesEffectAtTheNextYearAndIsClearedForTheNextRun) {
     EXPECT_TRUE(runner.RunCalculationTrials());
 }
 
-TEST_F(Progress, StopEndsASimulationInTheTrialInProgress) {
+// A simulation's progress comes from the coordinating thread a few times a second; Stop pressed
+// at the first update ends the run with the trials then in progress, long before the last.
+class StoppingHost : public GuiHost {
+public:
+    int comments = 0;
+    bool SetSimulationComment(const std::string& text) override {
+        const bool stop = GuiHost::SetSimulationComment(text);
+        if (++comments == 1) ProgressWindow()->CmdCalcCancel()->click();
+        return stop;
+    }
+};
+
+TEST_F(Progress, StopEndsASimulationWithTheTrialsInProgress) {
     Plan plan;
     LoadCouple(plan);
-    plan.Params()->Trials = 50;
+    plan.Params()->Trials = 30000;
     CalcSession session = CalcSession::StartingOn(clock_);
     FormProgress window(nullptr, placement_, true);
-    ClickingHost host;
+    StoppingHost host;
     host.SetProgressWindow(&window);
-    host.clickAfterPercentage = 5;
     CalculationRunner runner(plan, session, host, clock_);
     runner.MonteCarloTrialMode = true;
     EXPECT_FALSE(runner.RunCalculationTrials());
-    EXPECT_EQ(runner.TrialsRun(), 1);
+    EXPECT_TRUE(runner.CalculationCancelled());
+    EXPECT_LT(runner.TrialsRun(), 30000);
     EXPECT_EQ(window.LabelPrompt()->text().toStdString(), "Running Monte Carlo Simulation . . .");
     EXPECT_EQ(window.CmdCalcCancel()->text().toStdString(), "Stop");
-    EXPECT_EQ(window.LabelSimProgress()->text().toStdString().rfind("Trial 1,  about ", 0), 0u);
-    EXPECT_EQ(window.SimulationBar()->Text().toStdString(), "2%");
+    EXPECT_EQ(window.LabelSimProgress()->text().toStdString().rfind("Trial ", 0), 0u);
+    EXPECT_LT(window.SimulationBar()->Fraction(), 1.0);
     EXPECT_FALSE(window.SimulationBar()->isHidden());
     EXPECT_FALSE(window.CheckShowEachHistogram()->isHidden());
 }

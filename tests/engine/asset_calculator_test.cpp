@@ -234,7 +234,7 @@ public:
         draws.push_back({mean, standardDeviation});
         return standardDeviation > 0 ? mean + offset_ : mean;
     }
-    void LogMonteCarloIteration(Currency result) override { estates.push_back(result); }
+    void LogMonteCarloIteration(Currency result, Integer) override { estates.push_back(result); }
     std::vector<std::pair<double, double>> draws;
     std::vector<Currency> estates;
 

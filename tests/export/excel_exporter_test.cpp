@@ -364,7 +364,8 @@ TEST_F(ResultsExport, SimulationChartsEachBinsLowerEdgeAndProbability) {
     EXPECT_EQ(s.ColumnWidth(3), 6.0);
     EXPECT_EQ(s.ColumnWidth(4), 24.0);
     EXPECT_EQ(s.ColumnWidth(5), 14.0);
-    EXPECT_EQ(s.PrintArea, (CellRange{1, 1, 40, 5}));
+    // The sheet prints down to the simulation's summary under the table (the last percentile).
+    EXPECT_EQ(s.PrintArea, (CellRange{1, 1, 50, 5}));
 
     // Twenty bins of (1,000,000 - 100,000) / 20 = 45,000: the first holds 100,000, the second
     // nothing, the third (190,000 to 235,000) holds 200,000.
@@ -389,6 +390,50 @@ TEST_F(ResultsExport, SimulationChartsEachBinsLowerEdgeAndProbability) {
     EXPECT_EQ(chart.Series[0].Name, "Percent Probability");
     EXPECT_EQ(chart.Series[0].Values, (CellRange{21, 11, 40, 11}));
     EXPECT_EQ(chart.Series[0].Categories, (CellRange{21, 10, 40, 10}));
+}
+
+// Four trials: 100,000 short first in 2031, 200,000 funded, 300,000 short first in 2035, 400,000
+// funded. Half were funded every year; the nearest-rank percentiles of four are the 1st, 1st, 2nd,
+// 3rd and 4th estates.
+TEST_F(ResultsExport, SimulationSummaryGoesBelowTheTableAwayFromTheChartsData) {
+    MonteCarlo& mc = PlanMonteCarlo(plan);
+    mc.InitializeMonteCarloIteration();
+    mc.LogMonteCarloIteration(Money(100000), 2031);
+    mc.LogMonteCarloIteration(Money(200000), 0);
+    mc.LogMonteCarloIteration(Money(300000), 2035);
+    mc.LogMonteCarloIteration(Money(400000), 0);
+    mc.PopulateMonteCarloGrid(host, Currency());
+    ASSERT_TRUE(Export("Monte Carlo Simulation"));
+    const Worksheet& s = Sheet("Monte Carlo Simulation");
+    // The table ends at row 40; row 41 stays empty.
+    ExpectText(s, 40, 4, "385,000 - 400,000");
+    EXPECT_TRUE(RowIsEmpty(s, 41));
+    ExpectText(s, 42, 1, "Funded every year in 50% of trials (2 of 4)");
+    ExpectText(s, 43, 1,
+               "First year short of the required payout in the other trials: earliest 2031, median 2031, "
+               "latest 2035");
+    // Nothing beside the lines, so they read across the empty cells.
+    for (long c = 2; c <= 11; ++c) {
+        EXPECT_EQ(s.Find(42, c), nullptr) << c;
+        EXPECT_EQ(s.Find(43, c), nullptr) << c;
+    }
+    EXPECT_TRUE(RowIsEmpty(s, 44));
+    ExpectText(s, 45, 1, "Final Estate Percentile");
+    ExpectText(s, 45, 2, "Final Estate Value");
+    EXPECT_TRUE(s.Find(45, 2)->Style.Bold);
+    const struct {
+        const char* name;
+        double estate;
+    } rows[] = {{"10th", 100000}, {"25th", 100000}, {"50th", 200000}, {"75th", 300000}, {"90th", 400000}};
+    for (long i = 0; i < 5; ++i) {
+        ExpectText(s, 46 + i, 1, rows[i].name);
+        ExpectNumber(s, 46 + i, 2, rows[i].estate, "#,##0");
+    }
+    EXPECT_TRUE(RowIsEmpty(s, 51));
+    EXPECT_EQ(s.PrintArea, (CellRange{1, 1, 50, 5}));
+    // The chart still reads the twenty bins in columns J and K, rows 21 to 40.
+    ASSERT_EQ(s.Charts.size(), 1u);
+    EXPECT_EQ(s.Charts[0].Series[0].Values, (CellRange{21, 11, 40, 11}));
 }
 
 // ---- The outline --------------------------------------------------------------------------------

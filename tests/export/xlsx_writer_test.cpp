@@ -134,7 +134,8 @@ TEST_F(WrittenWorkbook, HoldsEverySheetWithItsCellsAndOneNativeChartPerResultsSh
     // Each table sheet prints down to its last row.
     const std::string workbookXml = xlsx_detail::Member(dir_ / "plan.xlsx", "xl/workbook.xml");
     EXPECT_NE(workbookXml.find("Savings!$A$1:$H$26"), std::string::npos);
-    EXPECT_NE(workbookXml.find("'Monte Carlo Simulation'!$A$1:$E$40"), std::string::npos);
+    // The simulation's sheet prints its summary under the table too.
+    EXPECT_NE(workbookXml.find("'Monte Carlo Simulation'!$A$1:$E$50"), std::string::npos);
 }
 
 TEST_F(WrittenWorkbook, TaxOnlyEstateSheetSaysSoAndHasNoChart) {

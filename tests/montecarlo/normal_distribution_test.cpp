@@ -110,5 +110,58 @@ TEST(NormalDistributionTest, DrawsFollowTheNormalShape) {
     EXPECT_NEAR(sum / n, 0.06, 0.003);
 }
 
+// The trial streams. Reference values from the published SplitMix64 and xoshiro256** algorithms,
+// worked out apart from this code.
+TEST(TrialRandomStreamTest, TrialSeedIsTheTrialsOutputOfSplitMix64FromTheKey) {
+    // SplitMix64 started at 0 gives 0xE220A8397B1DCDAF, 0x6E789E6AA1B965F4, 0x06C45D188009454F.
+    EXPECT_EQ(TrialRandomStream::TrialSeed(0, 1), 0xE220A8397B1DCDAFULL);
+    EXPECT_EQ(TrialRandomStream::TrialSeed(0, 2), 0x6E789E6AA1B965F4ULL);
+    EXPECT_EQ(TrialRandomStream::TrialSeed(0, 3), 0x06C45D188009454FULL);
+    // xoshiro256** whose state SplitMix64 filled from 0.
+    Xoshiro256StarStar generator(0);
+    for (std::uint64_t expected : {0x99EC5F36CB75F2B4ULL, 0xBF6E1F784956452AULL, 0x1A5F849D4933E6E0ULL}) {
+        EXPECT_EQ(generator.Next(), expected);
+    }
+}
+
+TEST(TrialRandomStreamTest, TrialOfSeed123DrawsTheKnownNormals) {
+    // The key of seed 123 is the seeded generator's state; trial 1's seed is 0xE843462264D91058,
+    // its first uniforms (x 2^-24) 2272324, 16461395, 6742521, 3839516. Polar pairs:
+    //  V1 = -0.729117870, V2 = 0.962351203, S = 1.4577 >= 1: drawn again;
+    //  V1 = -0.196228862, V2 = -0.542294025, S = 0.332588576 -> -1.39527573482687;
+    //  V1 = 0.745062828, V2 = 0.251657963, S = 0.618450348 -> 0.313716448684677.
+    NormalDistribution sampler;
+    sampler.SeedRandomGenerator(123);
+    const std::uint64_t key = sampler.TakeSimulationKey();
+    EXPECT_EQ(key, kSeed123State);
+    EXPECT_EQ(TrialRandomStream::TrialSeed(key, 1), 0xE843462264D91058ULL);
+    TrialRandomStream uniforms(key, 1);
+    for (int k : {2272324, 16461395, 6742521, 3839516}) {
+        EXPECT_EQ(uniforms.NextUniform(), static_cast<Single>(k) * 0x1p-24f);
+    }
+    TrialRandomStream normals(key, 1);
+    EXPECT_NEAR(normals.DrawStandardNormal(), -1.39527573482687, 1e-12);
+    EXPECT_NEAR(normals.DrawStandardNormal(), 0.313716448684677, 1e-12);
+}
+
+TEST(TrialRandomStreamTest, NoDeviationGivesTheMeanWithoutDrawing) {
+    TrialRandomStream stream(42, 7);
+    TrialRandomStream fresh(42, 7);
+    for (double sd : {0.0, -1.0}) EXPECT_EQ(stream.DrawNormalRate(0.07f, sd), static_cast<double>(0.07f));
+    EXPECT_EQ(stream.NextUniform(), fresh.NextUniform());
+}
+
+TEST(TrialRandomStreamTest, TakingTheKeyMovesTheGeneratorOn) {
+    // A negative seed mixes into the state: after a simulation it leads to another key than before.
+    NormalDistribution sampler;
+    sampler.SeedRandomGenerator(-5);
+    const std::uint64_t first = sampler.TakeSimulationKey();
+    sampler.SeedRandomGenerator(-5);
+    EXPECT_NE(sampler.TakeSimulationKey(), first);
+    // A seed of 0 or more gives its key whatever came before.
+    sampler.SeedRandomGenerator(123);
+    EXPECT_EQ(sampler.TakeSimulationKey(), kSeed123State);
+}
+
 }  // namespace
 }  // namespace kel

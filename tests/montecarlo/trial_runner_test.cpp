@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/formats.h"
 #include "engine/engine_fixture.h"
+#include "montecarlo/trial_plans.h"
 
 namespace kel {
 namespace {
@@ -13,35 +20,76 @@ namespace {
 using test::EnginePlan;
 using test::Money;
 
-// Records the simulation's progress and can ask to stop at a given "let events run" call.
+// Records the simulation's progress, the thread of every host call, and can ask to stop at a given
+// "let events run" call.
 class ProgressHost : public ScriptedHost {
 public:
+    int ShowMessage(const std::string& text, int buttons, const std::string& title) override {
+        Note();
+        return ScriptedHost::ShowMessage(text, buttons, title);
+    }
     bool ShowSimulationProgressControls() override {
+        Note();
         simulationControls = true;
         return StopRequested();
     }
     bool ShowCalculationProgressControls() override {
+        Note();
         calculationControls = true;
         return StopRequested();
     }
     bool SetSimulationPercentage(float fraction) override {
+        Note();
         fractions.push_back(fraction);
         return StopRequested();
     }
     bool SetSimulationComment(const std::string& text) override {
+        Note();
         comments.push_back(text);
         return StopRequested();
     }
+    bool SetCalculationYear(const std::string& text) override {
+        Note();
+        return ScriptedHost::SetCalculationYear(text);
+    }
+    bool SetCalculationPercentage(int percent) override {
+        Note();
+        return ScriptedHost::SetCalculationPercentage(percent);
+    }
+    bool StopRequested() const override {
+        Note();
+        return ScriptedHost::StopRequested();
+    }
+    bool ShowEachHistogram() const override {
+        Note();
+        return eachHistogram;
+    }
     void DoEvents() override {
+        Note();
         if (++events == stopAtEvent) RequestStop();
+    }
+
+    // Every thread that called the host.
+    std::set<std::thread::id> Threads() const {
+        std::lock_guard lock(mutex_);
+        return threads_;
     }
 
     bool simulationControls = false;
     bool calculationControls = false;
+    bool eachHistogram = false;
     std::vector<float> fractions;
     std::vector<std::string> comments;
     int events = 0;
     int stopAtEvent = -1;
+
+private:
+    void Note() const {
+        std::lock_guard lock(mutex_);
+        threads_.insert(std::this_thread::get_id());
+    }
+    mutable std::mutex mutex_;
+    mutable std::set<std::thread::id> threads_;
 };
 
 // Pat (born 1960, life expectancy 72) owns one asset of 100,000 earning 5 %, untaxed, nothing paid
@@ -56,9 +104,10 @@ protected:
         ep.AddAsset("Savings", "Pat", 100000);
     }
 
-    CalculationRunner Runner(bool simulation) {
+    CalculationRunner Runner(bool simulation, int threads = 0) {
         CalculationRunner runner(ep.plan, ep.session, host, ep.clock);
         runner.MonteCarloTrialMode = simulation;
+        runner.Threads = threads;
         return runner;
     }
 
@@ -91,7 +140,7 @@ TEST_F(TinyPlan, WithoutDeviationsEveryTrialEndsWithTheDeterministicEstate) {
     host.fractions.clear();
     host.comments.clear();
 
-    CalculationRunner runner = Runner(true);
+    CalculationRunner runner = Runner(true, 1);
     EXPECT_TRUE(runner.RunCalculationTrials());
     EXPECT_TRUE(host.simulationControls);
     const MonteCarlo& mc = *ep.plan.MonteCarloResults;
@@ -100,64 +149,94 @@ TEST_F(TinyPlan, WithoutDeviationsEveryTrialEndsWithTheDeterministicEstate) {
     // A trial leaves the target alone.
     EXPECT_EQ(ep.session.DeterministicEndingEstate, target);
 
-    // Progress per trial: the share done and the time left for the remaining trials (2.4 s rounds to 2 s each).
-    EXPECT_EQ(host.fractions, (std::vector<float>{0.2f, 0.4f, 0.6f, 0.8f, 1.0f}));
-    EXPECT_EQ(host.comments[0], "Trial 1,  about 8 seconds remaining");
-    EXPECT_EQ(host.comments[3], "Trial 4,  about 2 seconds remaining");
-    EXPECT_EQ(host.comments[4], "Trial 5,  about 1 second remaining");
+    // Before any trial has ended the time left is the plain calculation's for each remaining trial
+    // (2.4 s rounds to 2 s: 4 x 2); the last update shows the last trial and the whole bar.
+    ASSERT_FALSE(host.comments.empty());
+    EXPECT_EQ(host.fractions.front(), 0.2f);
+    EXPECT_EQ(host.comments.front(), "Trial 1,  about 8 seconds remaining");
+    EXPECT_EQ(host.fractions.back(), 1.0f);
+    EXPECT_EQ(host.comments.back().rfind("Trial 5,  about ", 0), 0u) << host.comments.back();
+    for (std::size_t i = 1; i < host.fractions.size(); ++i)
+        EXPECT_LE(host.fractions[i - 1], host.fractions[i]);
 
     ep.plan.MonteCarloResults->PopulateMonteCarloGrid(host, target);
-    EXPECT_EQ(mc.ProbabilityRows(), (std::vector<std::string>{"Probability Is\tThat Estate Is", "close to 100%\t110,250"}));
+    EXPECT_EQ(mc.ProbabilityRows(),
+              (std::vector<std::string>{"Probability Is\tThat Estate Is", "close to 100%\t110,250"}));
 }
 
-TEST_F(TinyPlan, TrialRatesComeFromTheSeededSequence) {
-    // The asset's rate each year is 0.05f + 0.1f x the next standard normal of seed 123 (the cost
-    // of living has no deviation and draws nothing): trial 1 takes -0.397076923605134 in 2030 and
-    // -0.290369020796059 in 2031, rates 0.0102923075f and 0.0209630989f: 100,000 + 1,029.2307 +
-    // 2,117.8858 = 103,147.1165, kept as 103,147.
+TEST_F(TinyPlan, EachTrialDrawsFromItsOwnStream) {
+    // Trial 1 of seed 123 draws from xoshiro256** seeded with output 1 of SplitMix64 started at the
+    // simulation key 0xD090D93F53757459 (the seeded generator's state): 0xE843462264D91058. Its
+    // first uniforms (x 2^-24) are 2272324, 16461395, 6742521 and 3839516, giving standard normals
+    // -1.39527573482687 and 0.313716448684677. The asset's rates are 0.05f + 0.1f x those, as
+    // Singles: -0.0895275772f and 0.0813716426f. 2030: 100,000 x -0.0895275772 = -8,952.7577;
+    // 2031: 91,047.2423 x 0.0813716426 = 7,408.6637; the estate 98,455.9060 is kept as 98,455.
     ep.params->ROIsd = 0.1f;
     ep.params->Trials = 3;
-    ASSERT_TRUE(Runner(true).RunCalculationTrials());
+    ASSERT_TRUE(Runner(true, 1).RunCalculationTrials());
     const std::vector<Currency> first = ep.plan.MonteCarloResults->Results();
     ASSERT_EQ(first.size(), 3u);
-    EXPECT_EQ(first[0], Money(103147));
+    EXPECT_EQ(first[0], Money(98455));
     EXPECT_NE(first[1], first[0]);
 
-    // The same seed again gives the same trials; another seed other ones.
-    ASSERT_TRUE(Runner(true).RunCalculationTrials());
+    // The same seed again gives the same trials; another seed other ones. A trial's result does
+    // not depend on how many trials there are.
+    ASSERT_TRUE(Runner(true, 2).RunCalculationTrials());
     EXPECT_EQ(ep.plan.MonteCarloResults->Results(), first);
+    ep.params->Trials = 1;
+    ASSERT_TRUE(Runner(true, 1).RunCalculationTrials());
+    EXPECT_EQ(ep.plan.MonteCarloResults->Results(), std::vector<Currency>{first[0]});
+    ep.params->Trials = 3;
     ep.params->Seed = 124;
-    ASSERT_TRUE(Runner(true).RunCalculationTrials());
+    ASSERT_TRUE(Runner(true, 1).RunCalculationTrials());
     EXPECT_NE(ep.plan.MonteCarloResults->Results()[0], first[0]);
 }
 
-TEST_F(TinyPlan, StopDuringATrialEndsTheRunWithThatTrial) {
-    // Events run once before each trial and at the end of each plan year: the 6th is the end of
-    // 2030 in trial 2. Trial 2 stops at its next progress update, before its ending estate.
-    host.stopAtEvent = 6;
-    CalculationRunner runner = Runner(true);
+TEST_F(TinyPlan, OnlyTheCallingThreadTalksToTheHost) {
+    ep.params->ROIsd = 0.1f;
+    ep.params->Trials = 2000;
+    host.eachHistogram = true;
+    CalculationRunner runner = Runner(true, 4);
+    int refreshes = 0;
+    runner.SetupMonteCarloResultsWindow = [&] { ++refreshes; };
+    ASSERT_TRUE(runner.RunCalculationTrials());
+    EXPECT_EQ(runner.ThreadsUsed(), 4);
+    EXPECT_EQ(host.Threads(), std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_GE(refreshes, 1);
+}
+
+TEST_F(TinyPlan, StopBeforeTheFirstTrialRunsNone) {
+    host.RequestStop();
+    // The runner clears an old stop request; this one comes with the first progress update.
+    host.stopAtEvent = 1;
+    CalculationRunner runner = Runner(true, 2);
     EXPECT_FALSE(runner.RunCalculationTrials());
     EXPECT_TRUE(runner.CalculationCancelled());
     EXPECT_FALSE(runner.CalculationIsComplete());
-    EXPECT_EQ(runner.TrialsRun(), 2);
-    EXPECT_EQ(ep.plan.MonteCarloResults->ResultsCount(), 1);
+    EXPECT_EQ(runner.TrialsRun(), 0);
+    EXPECT_EQ(ep.plan.MonteCarloResults->ResultsCount(), 0);
 }
 
-TEST_F(TinyPlan, StopAfterTheTrialsLastProgressUpdateEndsTheRunBeforeTheNextTrial) {
-    // The 8th event is the end of 2032 in trial 2, after the driver's last progress update: trial 2
-    // runs to its end and no third trial starts.
-    host.stopAtEvent = 8;
-    CalculationRunner runner = Runner(true);
+TEST_F(TinyPlan, StopEndsTheSimulationWithTheTrialsEndedBeforeInTrialOrder) {
+    // Far more trials than can run before the coordinating thread first lets events run, where
+    // the stop is asked for.
+    ep.params->ROIsd = 0.1f;
+    host.stopAtEvent = 2;
+    CalculationRunner runner = Runner(true, 2);
+    runner.Trials = 1'000'000;
     EXPECT_FALSE(runner.RunCalculationTrials());
     EXPECT_TRUE(runner.CalculationCancelled());
-    EXPECT_EQ(runner.TrialsRun(), 2);
-    EXPECT_EQ(ep.plan.MonteCarloResults->ResultsCount(), 2);
-    EXPECT_EQ(host.comments.size(), 3u);
+    const std::vector<Currency> kept = ep.plan.MonteCarloResults->Results();
+    ASSERT_LT(kept.size(), 1'000'000u);
+    EXPECT_LE(static_cast<int>(kept.size()), runner.TrialsRun());
 
-    // The next run clears the stop request.
+    // What was kept is the start of the simulation: the same trials run on their own.
+    if (kept.empty()) return;
     host.stopAtEvent = -1;
-    EXPECT_TRUE(runner.RunCalculationTrials());
-    EXPECT_EQ(ep.plan.MonteCarloResults->ResultsCount(), 5);
+    CalculationRunner again = Runner(true, 1);
+    again.Trials = static_cast<int>(kept.size());
+    ASSERT_TRUE(again.RunCalculationTrials());
+    EXPECT_EQ(ep.plan.MonteCarloResults->Results(), kept);
 }
 
 TEST_F(TinyPlan, CancelledWarningEndsThePlainCalculation) {
@@ -173,29 +252,66 @@ TEST_F(TinyPlan, CancelledWarningEndsThePlainCalculation) {
     EXPECT_EQ(ep.session.LastCalculationSeconds, 0.0f);
 }
 
+TEST_F(TinyPlan, WarningsThatNameDifferentAccountsAreShownEach) {
+    // Two accounts spent yearly that name beneficiaries: every trial warns about each, with OK and
+    // Cancel, in texts that differ only in the account's title.
+    for (const char* title : {"Fund 1", "Fund 2"}) {
+        ASSET& fund = ep.AddAsset(title, "Pat", 1000);
+        fund.TotalBalanceIsSpentYearly = true;
+        fund.WithdrawalsForPlanPayoutAreUnrestricted = false;
+        fund.Beneficiaries.AddNewItem()->BeneficiaryName = "Pat";
+    }
+    ep.params->Trials = 40;
+    ASSERT_TRUE(Runner(true, 2).RunCalculationTrials());
+    ASSERT_EQ(host.Messages().size(), 2u);
+    EXPECT_NE(host.Messages()[0].text, host.Messages()[1].text);
+    for (const auto& m : host.Messages()) {
+        EXPECT_EQ(m.text.rfind("You mistakenly have added beneficiaries to an account", 0), 0u) << m.text;
+    }
+}
+
+TEST_F(TinyPlan, ShortfallWarningIsNotShownInASimulation) {
+    ep.params->PlanYearlyBuyingPower = Money(500000);
+    ep.params->Trials = 20;
+    ASSERT_TRUE(Runner(true, 2).RunCalculationTrials());
+    EXPECT_TRUE(host.Messages().empty());
+    EXPECT_EQ(ep.plan.MonteCarloResults->ResultsCount(), 20);
+}
+
 TEST_F(TinyPlan, FailureInsideTheCalculationEndsTheRunAsStopped) {
     // A buying power of 900,000,000,000,000 raised by 50 % in 2031 leaves the range of money.
     ep.params->PlanYearlyBuyingPower = Money(9e14);
     ep.params->CostOfLivingAdjustment = 0.5f;
-    CalculationRunner runner = Runner(false);
-    EXPECT_FALSE(runner.RunCalculationTrials());
-    EXPECT_TRUE(runner.CalculationCancelled());
-    EXPECT_FALSE(runner.CalculationIsComplete());
-    EXPECT_FALSE(runner.ErrorText().empty());
+    for (bool simulation : {false, true}) {
+        CalculationRunner runner = Runner(simulation, 2);
+        EXPECT_FALSE(runner.RunCalculationTrials()) << simulation;
+        EXPECT_TRUE(runner.CalculationCancelled()) << simulation;
+        EXPECT_FALSE(runner.CalculationIsComplete()) << simulation;
+        EXPECT_FALSE(runner.ErrorText().empty()) << simulation;
+    }
+    EXPECT_EQ(ep.plan.MonteCarloResults->ResultsCount(), 0);
     EXPECT_EQ(ep.session.LastCalculationSeconds, 0.0f);
 }
 
-TEST_F(TinyPlan, ShowEachHistogramRefreshesAfterEveryLoggedTrial) {
-    class EachHistogramHost : public ProgressHost {
-    public:
-        bool ShowEachHistogram() const override { return true; }
-    } eachHost;
-    CalculationRunner runner(ep.plan, ep.session, eachHost, ep.clock);
-    runner.MonteCarloTrialMode = true;
+TEST_F(TinyPlan, ShowEachHistogramRefreshesOnTheCallingThreadAndOnceAtTheEnd) {
+    host.eachHistogram = true;
+    CalculationRunner runner = Runner(true, 2);
     std::vector<int> seen;
-    runner.SetupMonteCarloResultsWindow = [&] { seen.push_back(ep.plan.MonteCarloResults->ResultsCount()); };
+    std::set<std::thread::id> threads;
+    runner.SetupMonteCarloResultsWindow = [&] {
+        seen.push_back(ep.plan.MonteCarloResults->ResultsCount());
+        threads.insert(std::this_thread::get_id());
+    };
     EXPECT_TRUE(runner.RunCalculationTrials());
-    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5}));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), 5);
+    EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+
+    // Without the check box the results window is left alone.
+    host.eachHistogram = false;
+    seen.clear();
+    EXPECT_TRUE(runner.RunCalculationTrials());
+    EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(TinyPlan, EveryRunStartsAFreshCollection) {
@@ -204,6 +320,204 @@ TEST_F(TinyPlan, EveryRunStartsAFreshCollection) {
     EXPECT_EQ(ep.plan.MonteCarloResults->ResultsCount(), 5);
     ASSERT_TRUE(Runner(false).RunCalculationTrials());
     EXPECT_EQ(ep.plan.MonteCarloResults->ResultsCount(), 0);
+}
+
+// The shipped couple's plan, calculated once for its target.
+class SamplePlan : public ::testing::Test {
+protected:
+    SamplePlan() : clock(Date::FromYmd(2026, 12, 12)), session(CalcSession::StartingOn(clock)) {
+        std::string error;
+        loaded = test::LoadSourcePlan("samples/couple.kel", plan, error);
+        if (loaded) loaded = RunCalculationTrials(plan, session, host, clock);
+        plan.Params()->Trials = 300;
+    }
+
+    // A simulation on `threads` threads; the table and histogram of its results.
+    struct Tables {
+        std::vector<Currency> results;
+        std::vector<std::string> probability;
+        std::vector<std::string> histogram;
+        std::vector<std::string> grid;
+    };
+    Tables Simulate(int threads) {
+        EXPECT_TRUE(RunCalculationTrials(plan, session, host, clock, true, threads));
+        MonteCarlo& mc = *plan.MonteCarloResults;
+        Tables t{mc.Results(), {}, {}, {}};
+        mc.PopulateMonteCarloGrid(host, session.DeterministicEndingEstate);
+        t.probability = mc.ProbabilityRows();
+        t.histogram = mc.HistogramRows();
+        t.grid = mc.GridRows();
+        return t;
+    }
+
+    FixedClock clock;
+    CalcSession session;
+    HeadlessHost host;
+    Plan plan;
+    bool loaded = false;
+};
+
+TEST_F(SamplePlan, SameTableAndHistogramAtAnyNumberOfThreads) {
+    ASSERT_TRUE(loaded);
+    const Tables one = Simulate(1);
+    ASSERT_EQ(one.results.size(), 300u);
+    ASSERT_GT(one.probability.size(), 3u);
+    for (int threads : {2, 4}) {
+        const Tables many = Simulate(threads);
+        EXPECT_EQ(many.results, one.results) << threads;
+        EXPECT_EQ(many.probability, one.probability) << threads;
+        EXPECT_EQ(many.histogram, one.histogram) << threads;
+        EXPECT_EQ(many.grid, one.grid) << threads;
+    }
+}
+
+TEST_F(SamplePlan, WithoutDeviationsEveryTrialEndsWithTheTarget) {
+    ASSERT_TRUE(loaded);
+    Parameters& p = *plan.Params();
+    p.ROIsd = 0;
+    p.COLAsd = 0;
+    plan.ForEachAccount([](Account& a) {
+        if (Single* sd = SpecificSDOf(a)) *sd = 0;
+    });
+    const Currency target = session.DeterministicEndingEstate;
+    ASSERT_GT(target, Currency());
+    const Tables t = Simulate(2);
+    ASSERT_EQ(t.results.size(), 300u);
+    for (Currency r : t.results) ASSERT_EQ(r, target.Int());
+    EXPECT_EQ(t.probability, (std::vector<std::string>{"Probability Is\tThat Estate Is",
+                                                       "close to 100%\t" + FormatMoney(target.Int())}));
+}
+
+TEST_F(SamplePlan, SimulationLeavesThePlainResultsAlone) {
+    ASSERT_TRUE(loaded);
+    struct AccountRecords {
+        std::vector<std::string> journal, rows;
+        std::vector<YearlyDataRecord> data;
+        Currency ending;
+        bool operator==(const AccountRecords&) const = default;
+    };
+    auto snapshot = [&] {
+        std::vector<AccountRecords> all;
+        plan.ForEachAccount([&](const Account& a) {
+            all.push_back({a.TransactionRecords(), a.YearEndRecords(), a.YearlyData(), a.YearsEndingBalance});
+        });
+        return all;
+    };
+    const std::vector<AccountRecords> before = snapshot();
+    const std::shared_ptr<PLANRESULTS> results = plan.PlanResults;
+    const std::vector<std::string> combined = results->AllResultRows(true);
+    const std::vector<std::string> estate = results->EstateRows();
+    const Currency target = session.DeterministicEndingEstate;
+
+    Simulate(2);
+
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(plan.PlanResults, results);
+    EXPECT_EQ(plan.PlanResults->AllResultRows(true), combined);
+    EXPECT_EQ(plan.PlanResults->EstateRows(), estate);
+    EXPECT_EQ(session.DeterministicEndingEstate, target);
+}
+
+// A plan whose children die young: every trial raises the same warnings.
+class WarningsPlan : public ::testing::Test {
+protected:
+    WarningsPlan() {
+        test::BuildChildrenDieEarlyPlan(ep);
+        ep.params->Seed = 7;
+        ep.params->Trials = 50;
+    }
+    EnginePlan ep;
+    ProgressHost host;
+};
+
+// Texts with their amounts and years (four digits or more, or with separators) left out, as the
+// simulation tells warnings apart.
+std::string WithoutAmounts(const std::string& text) {
+    std::string out;
+    std::size_t i = 0;
+    auto digit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+    while (i < text.size()) {
+        if (!digit(i)) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (digit(end) || ((text[end] == ',' || text[end] == '.') && digit(end + 1))) ++end;
+        const std::string number = text.substr(i, end - i);
+        const bool amount = number.size() >= 4 || number.find_first_of(",.") != std::string::npos;
+        out += amount ? std::string("#") : number;
+        i = end;
+    }
+    return out;
+}
+
+TEST_F(WarningsPlan, EachWarningIsShownOncePerSimulation) {
+    // One plain calculation shows its warnings; a simulation would repeat them in every trial.
+    CalculationRunner plain(ep.plan, ep.session, host, ep.clock);
+    ASSERT_TRUE(plain.RunCalculationTrials());
+    std::set<std::string> plainTexts;
+    for (const auto& m : host.Messages()) plainTexts.insert(WithoutAmounts(m.text));
+    ASSERT_GE(plainTexts.size(), 2u);
+    const std::size_t plainCount = host.Messages().size();
+
+    CalculationRunner runner(ep.plan, ep.session, host, ep.clock);
+    runner.MonteCarloTrialMode = true;
+    runner.Threads = 2;
+    ASSERT_TRUE(runner.RunCalculationTrials());
+    EXPECT_EQ(ep.plan.MonteCarloResults->ResultsCount(), 50);
+    std::map<std::string, int> shown;
+    for (std::size_t i = plainCount; i < host.Messages().size(); ++i)
+        ++shown[WithoutAmounts(host.Messages()[i].text)];
+    // The warnings every trial raises are among them, and no text came twice (a trial may also
+    // warn about what only its own rates bring about).
+    for (const std::string& text : plainTexts) {
+        if (text.rfind("Unable to provide required payout", 0) == 0) continue;  // never in a simulation
+        EXPECT_EQ(shown.count(text), 1u) << text;
+    }
+    for (const auto& [text, count] : shown) EXPECT_EQ(count, 1) << text;
+}
+
+TEST_F(WarningsPlan, CancelOnAWarningStopsTheSimulation) {
+    // Every trial warns, with OK and Cancel, that a spouse is named directly as a beneficiary; the
+    // first such box is answered Cancel.
+    ep.params->Trials = 5000;
+    int cancellable = 0;
+    class CancelHost : public ProgressHost {
+    public:
+        explicit CancelHost(int& offered) : offered_(offered) {}
+        int ShowMessage(const std::string& text, int buttons, const std::string& title) override {
+            const bool cancel = (buttons & mb::ButtonMask) == mb::OKCancel;
+            if (cancel) ++offered_;
+            if (cancel) QueueAnswer(answer::Cancel);
+            return ProgressHost::ShowMessage(text, buttons, title);
+        }
+
+    private:
+        int& offered_;
+    } cancelHost(cancellable);
+    CalculationRunner runner(ep.plan, ep.session, cancelHost, ep.clock);
+    runner.MonteCarloTrialMode = true;
+    runner.Threads = 2;
+    EXPECT_FALSE(runner.RunCalculationTrials());
+    EXPECT_TRUE(runner.CalculationCancelled());
+    EXPECT_EQ(cancellable, 1);
+    EXPECT_LT(ep.plan.MonteCarloResults->ResultsCount(), 5000);
+}
+
+TEST_F(WarningsPlan, AHostThatFailsStopsTheWorkersBeforeTheFailureGoesOn) {
+    // The trial waiting for the box is answered and every worker ends; the failure reaches the caller.
+    class FailingHost : public ProgressHost {
+    public:
+        int ShowMessage(const std::string&, int, const std::string&) override {
+            throw std::runtime_error("no window");
+        }
+    } failing;
+    ep.params->Trials = 5000;
+    CalculationRunner runner(ep.plan, ep.session, failing, ep.clock);
+    runner.MonteCarloTrialMode = true;
+    runner.Threads = 2;
+    EXPECT_THROW(runner.RunCalculationTrials(), std::runtime_error);
+    EXPECT_LT(ep.plan.MonteCarloResults->ResultsCount(), 5000);
 }
 
 }  // namespace

@@ -207,6 +207,34 @@ TEST(ResultDocuments, TheSimulationPrintsItsGraphThenItsTitleAndTable) {
     EXPECT_TRUE(std::holds_alternative<Histogram>(document.blocks[1].picture.graph));
 }
 
+// Three trials, one short of its payout first in 2040: the summary follows the table.
+TEST(ResultDocuments, TheSimulationsSummaryIsAParagraphAfterItsTable) {
+    PrintedPlan plan;
+    plan.p.plan.MonteCarloResults = std::make_shared<MonteCarlo>();
+    MonteCarlo& mc = *plan.p.plan.MonteCarloResults;
+    mc.LogMonteCarloIteration(Money(300000), 0);
+    mc.LogMonteCarloIteration(Money(100000), 2040);
+    mc.LogMonteCarloIteration(Money(200000), 0);
+    const PrintDocument document = plan.Build("Monte Carlo Simulation");
+    ASSERT_GE(document.blocks.size(), 5u);
+    std::size_t table = 0;
+    while (table < document.blocks.size() && document.blocks[table].kind != PrintBlockKind::Table) ++table;
+    ASSERT_EQ(document.blocks.size(), table + 5);
+    std::vector<std::string> after;
+    for (std::size_t i = table + 1; i < document.blocks.size(); ++i) {
+        EXPECT_EQ(document.blocks[i].kind, PrintBlockKind::Paragraph);
+        EXPECT_FALSE(document.blocks[i].bold);
+        after.push_back(document.blocks[i].text);
+    }
+    EXPECT_EQ(after,
+              (std::vector<std::string>{
+                  "", "Funded every year in 67% of trials (2 of 3)",
+                  "First year short of the required payout in the other trials: earliest 2040, median 2040, "
+                  "latest 2040",
+                  "Final estate percentiles: 10th 100,000; 25th 100,000; 50th 200,000; 75th 300,000; 90th "
+                  "300,000"}));
+}
+
 TEST(ResultDocuments, ATagThatNamesNothingPrintsNothing) {
     PrintedPlan plan;
     EXPECT_TRUE(plan.Build("Nobody's Account").blocks.empty());

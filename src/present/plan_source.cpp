@@ -1,4 +1,4 @@
-#include "cli/plan_source.h"
+#include "present/plan_source.h"
 
 #include <system_error>
 

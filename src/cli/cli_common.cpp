@@ -1,0 +1,76 @@
+#include "cli/cli_common.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "cli/plan_source.h"
+#include "model/registry.h"
+#include "montecarlo/trial_runner.h"
+
+namespace kel::cli {
+
+void PrintMessageToStderr(const RecordedMessage& m, void*) {
+    std::cerr << "[" << m.title << "] " << m.text << "\n";
+}
+
+bool ParseToday(const std::string& text, Date& out) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
+    const Date date = Date::FromYmd(y, m, d);
+    if (!(date.ToYmd() == Ymd{y, m, d}) || y < 1900) return false;
+    out = date;
+    return true;
+}
+
+std::unique_ptr<Clock> MakeClock(const std::string& today, bool& ok) {
+    ok = true;
+    if (today.empty()) return std::make_unique<SystemClock>();
+    Date d;
+    if (!ParseToday(today, d)) {
+        std::cerr << "kelvandrum-cli: --today takes a date as YYYY-MM-DD, not \"" << today << "\"\n";
+        ok = false;
+        return nullptr;
+    }
+    return std::make_unique<FixedClock>(d);
+}
+
+int LoadPlan(const std::string& path, Plan& plan, Host& host) {
+    std::string reason;
+    const LoadStatus status = LoadPlanFile(path, plan, host, reason);
+    if (status == LoadStatus::Ok) return kExitCompleted;
+    std::cerr << "kelvandrum-cli: " << path << ": " << reason << "\n";
+    return kExitUnreadable;
+}
+
+bool ChecksBeforeCalculation(Plan& plan, Host& host) {
+    if (!CheckUniqueTitles(plan, host) || !CheckMissingReferences(plan, host)) {
+        host.ShowMessage("Terminating the calculation now. No calculations were performed.", mb::Exclamation,
+                         kAppTitle);
+        return false;
+    }
+    if (!CheckJointOwners(plan, host)) return false;
+    if (plan.Params() == nullptr) {
+        host.ShowMessage(
+            "You have not entered any parameters for your forecast.\nTerminating the calculation now. No "
+            "calculations "
+            "were performed.",
+            mb::Exclamation, kAppTitle);
+        return false;
+    }
+    return true;
+}
+
+CalcOutcome CalculateOnce(Plan& plan, CalcSession& session, Host& host, const Clock& clock) {
+    CalcOutcome outcome;
+    CalculationRunner runner(plan, session, host, clock);
+    const bool ok = runner.RunCalculationTrials();
+    outcome.ran = true;
+    outcome.complete = ok && runner.CalculationIsComplete() && !runner.CalculationCancelled();
+    outcome.endingEstate = session.DeterministicEndingEstate;
+    if (!runner.ErrorText().empty())
+        std::cerr << "kelvandrum-cli: the calculation failed: " << runner.ErrorText() << "\n";
+    return outcome;
+}
+
+}  // namespace kel::cli

@@ -1,0 +1,44 @@
+// What every command of the command-line tool shares: exit codes, the --today date, reading the
+// plan, the checks made before a calculation and one plain calculation.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli/report.h"
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/host.h"
+#include "engine/calc_context.h"
+#include "model/plan.h"
+
+namespace kel::cli {
+
+inline constexpr int kExitCompleted = 0;
+inline constexpr int kExitStopped = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitUnreadable = 3;
+
+// A message box as standard error shows it: "[title] text".
+void PrintMessageToStderr(const RecordedMessage& m, void*);
+
+// A date written YYYY-MM-DD, from 1900 on. False for anything else, including days that do not
+// exist (2026-02-30).
+bool ParseToday(const std::string& text, Date& out);
+
+// The clock a command calculates with: the system's for an empty --today, else one fixed on that
+// day. Null, `ok` false and the reason on standard error when --today is not a date.
+std::unique_ptr<Clock> MakeClock(const std::string& today, bool& ok);
+
+// Reads the plan file. kExitCompleted, or kExitUnreadable with the reason on standard error.
+int LoadPlan(const std::string& path, Plan& plan, Host& host);
+
+// The checks the desktop runs before a calculation, in its order, with their messages. False
+// stops the run.
+bool ChecksBeforeCalculation(Plan& plan, Host& host);
+
+// One plain calculation through the runner, as the desktop's Calculate command makes it. A
+// failure inside the engine is reported on standard error.
+CalcOutcome CalculateOnce(Plan& plan, CalcSession& session, Host& host, const Clock& clock);
+
+}  // namespace kel::cli

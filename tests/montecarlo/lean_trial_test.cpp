@@ -1,0 +1,132 @@
+// A Monte Carlo trial runs lean: it builds no journals, rows or household results and visits only
+// the accounts that act on a phase. These tests run every trial both ways, on the same drawn
+// rates, and require the same ending estate to the ten-thousandth and the same first year short of
+// the payout.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "engine/calc_context.h"
+#include "engine/driver.h"
+#include "montecarlo/normal_distribution.h"
+#include "montecarlo/trial_plans.h"
+#include "montecarlo/trial_runner.h"
+
+namespace kel {
+namespace {
+
+using test::EnginePlan;
+
+// One calculation path: its own copy of the plan and its own session, trials run one after the
+// other on them as a worker runs them.
+class TrialPath {
+public:
+    TrialPath(const Plan& plan, Date today, bool lean)
+        : plan_(plan.Copy()), clock_(today), session_(CalcSession::StartingOn(clock_)), lean_(lean) {}
+
+    struct Outcome {
+        std::optional<Currency> estate;
+        Integer firstShortfallYear = 0;
+        bool complete = false;
+        bool cancelled = false;
+        friend bool operator==(const Outcome&, const Outcome&) = default;
+    };
+
+    Outcome Run(std::uint64_t key, int trial) {
+        StreamTrial hooks(key, static_cast<std::uint64_t>(trial));
+        CalcContext ctx(plan_, session_, host_, clock_, &hooks);
+        ctx.LeanTrial = lean_;
+        CalculatePlan(ctx);
+        return {hooks.EndingEstate, hooks.FirstShortfallYear, ctx.CalculationIsComplete, ctx.CalculationCancelled};
+    }
+
+    const HeadlessHost& Host() const { return host_; }
+
+private:
+    Plan plan_;
+    FixedClock clock_;
+    CalcSession session_;
+    HeadlessHost host_;
+    bool lean_;
+};
+
+// Gives every plan-wide and account deviation a value, so that every rate is drawn.
+void DrawEverything(Plan& plan) {
+    Parameters& p = *plan.Params();
+    if (!(p.ROIsd > 0)) p.ROIsd = 0.11f;
+    if (!(p.COLAsd > 0)) p.COLAsd = 0.012f;
+}
+
+void ExpectLeanEqualsFull(const std::string& name, const Plan& plan, Date today) {
+    // Keys of seeds 1, 123 and 32767, and one that a negative seed mixes in.
+    std::vector<std::uint64_t> keys;
+    for (Integer seed : {Integer(1), Integer(123), Integer(32767), Integer(-9)}) {
+        NormalDistribution sampler;
+        sampler.SeedRandomGenerator(seed);
+        keys.push_back(sampler.TakeSimulationKey());
+    }
+    for (std::uint64_t key : keys) {
+        TrialPath full(plan, today, false);
+        TrialPath lean(plan, today, true);
+        int estates = 0;
+        for (int trial = 1; trial <= 12; ++trial) {
+            const TrialPath::Outcome a = full.Run(key, trial);
+            const TrialPath::Outcome b = lean.Run(key, trial);
+            ASSERT_EQ(a, b) << name << ", key " << key << ", trial " << trial << ": full "
+                            << (a.estate ? a.estate->Raw() : -1) << ", lean "
+                            << (b.estate ? b.estate->Raw() : -1);
+            if (a.estate) ++estates;
+        }
+        // The comparison is only worth something when trials reach their ending estate.
+        EXPECT_GT(estates, 0) << name;
+        // The same warnings, in the same order: the lean path skips records, not checks.
+        std::vector<std::string> fullTexts, leanTexts;
+        for (const auto& m : full.Host().Messages()) fullTexts.push_back(m.text);
+        for (const auto& m : lean.Host().Messages()) leanTexts.push_back(m.text);
+        EXPECT_EQ(fullTexts, leanTexts) << name;
+    }
+}
+
+TEST(LeanTrialTest, SamplePlansEndWithTheSameEstateAsTheFullCalculation) {
+    struct Case {
+        const char* path;
+        Date today;
+    } cases[] = {
+        {"samples/couple.kel", Date::FromYmd(2026, 12, 12)},
+        {"samples/couple.kel", Date::FromYmd(2026, 3, 1)},  // earnings in the first year
+        {"samples/single.kel", Date::FromYmd(2026, 12, 12)},
+        {"tests/data/shortfall.xml", Date::FromYmd(2025, 1, 15)},
+        {"tests/data/missing-owner.xml", Date::FromYmd(2025, 1, 15)},
+        {"tests/data/odd-titles.xml", Date::FromYmd(2025, 1, 15)},
+    };
+    for (const Case& c : cases) {
+        Plan plan;
+        std::string error;
+        ASSERT_TRUE(test::LoadSourcePlan(c.path, plan, error)) << c.path << ": " << error;
+        DrawEverything(plan);
+        ExpectLeanEqualsFull(c.path, plan, c.today);
+    }
+}
+
+TEST(LeanTrialTest, PlansBuiltInCodeEndWithTheSameEstateAsTheFullCalculation) {
+    struct Case {
+        const char* name;
+        std::function<void(EnginePlan&)> build;
+    } cases[] = {
+        {"children die early", test::BuildChildrenDieEarlyPlan},
+        {"mixed accounts", test::BuildMixedAccountsPlan},
+    };
+    for (const Case& c : cases) {
+        EnginePlan ep;
+        c.build(ep);
+        ExpectLeanEqualsFull(c.name, ep.plan, ep.clock.Today());
+    }
+}
+
+}  // namespace
+}  // namespace kel
