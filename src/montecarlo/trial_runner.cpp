@@ -178,9 +178,11 @@ private:
     const Plan& plan_;
     std::latch copiesMade_;
 
-    std::atomic<int> next_{0};
-    std::atomic<int> started_{0};
-    std::atomic<bool> stop_{false};
+    // The counter the workers take trials from, and the stop flag every trial reads each year, each
+    // on a cache line of its own: taking a trial must not evict the flag from the other core.
+    alignas(64) std::atomic<int> next_{0};
+    alignas(64) std::atomic<bool> stop_{false};
+    alignas(64) std::atomic<int> started_{0};
     // Trial 1 starts from the switches the session holds; every later trial from those that trial
     // 1 left, as when the trials ran one after the other.
     std::atomic<bool> firstTrialDone_{false};
@@ -260,6 +262,7 @@ void Simulation::Work() {
     copiesMade_.count_down();
     CalcSession session = session_;
     WorkerHost host(*this);
+    int started = 0;
     while (copy) {
         Plan& plan = *copy;
         if (Stopping()) break;
@@ -270,7 +273,7 @@ void Simulation::Work() {
             if (Stopping()) break;
             session.TaxSwitches = firstTrialSwitches_;
         }
-        started_.fetch_add(1);
+        ++started;
         TrialSlot& slot = slots_[static_cast<std::size_t>(trial - 1)];
         StreamTrial hooks(key_, static_cast<std::uint64_t>(trial));
         bool cancelled = false;
@@ -309,6 +312,7 @@ void Simulation::Work() {
         slot.state.store(hooks.EndingEstate ? TrialSlot::Estate : TrialSlot::NoEstate,
                          std::memory_order_release);
     }
+    started_.fetch_add(started);
     // A worker that ends before trial 1 was published must not leave others waiting for it.
     if (Stopping() && !firstTrialDone_.load()) {
         firstTrialDone_.store(true);
