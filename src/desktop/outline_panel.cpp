@@ -24,8 +24,12 @@ namespace kel {
 
 namespace {
 
-// Width of the panel on the right: room for the 14-point heading on one line.
-constexpr int kPanelWidth = 340;
+// Width of the panel on the right: room for the longest action text beside its button.
+constexpr int kPanelWidth = 310;
+// The outline needs this much beside the panel, and the panel this much height to list an
+// account's seven actions above the calculate button (the window is at least 7000 twips high).
+constexpr int kMinimumTreeWidth = 200;
+constexpr int kMinimumHeight = 440;
 
 QPixmap FolderPicture() {
     QPixmap pm(16, 16);
@@ -129,7 +133,7 @@ OutlinePanel::OutlinePanel(QWidget* parent) : QWidget(parent) {
     tree_->setUniformRowHeights(true);
     tree_->setAcceptDrops(false);
     tree_->setDragDropMode(QAbstractItemView::NoDragDrop);
-    tree_->setMinimumWidth(200);
+    tree_->setMinimumWidth(kMinimumTreeWidth);
     // One column as wide as the longest row or the view, whichever is wider: long rows scroll
     // sideways, and the selected row is highlighted across the whole view.
     tree_->header()->setSectionResizeMode(QHeaderView::Fixed);
@@ -214,6 +218,7 @@ OutlinePanel::OutlinePanel(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(0);
     layout->addWidget(tree_, 1);
     layout->addWidget(side);
+    setMinimumSize(kPanelWidth + kMinimumTreeWidth, kMinimumHeight);
 
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnCurrentItemChanged(current); });

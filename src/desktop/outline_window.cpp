@@ -70,6 +70,10 @@ FormOutline::FormOutline(FormMasterMDI& main) : main_(&main) {
     traits.hasMinButton = true;
     traits.hasMaxButton = true;
     RestoreWindowPlacement(*this, kWindowName, traits, main_->Placement());
+    // Never smaller than the outline beside a panel that shows all of an account's actions and
+    // the calculate button, whatever the saved placement or an arrangement says.
+    frame->setMinimumSize(frame->minimumSizeHint());
+    frame->resize(frame->size().expandedTo(frame->minimumSize()));
     frame->setWindowState(Qt::WindowNoState);
     frame->hide();
 }

@@ -123,12 +123,12 @@ void OutlineCommands::SetupMonteCarloResultsWindow() {
     window_.ShowMonteCarloWindow();
 }
 
-TrialRun OutlineCommands::RunSequential(bool monteCarloTrialMode) {
+TrialRun OutlineCommands::RunTrials(bool monteCarloTrialMode) {
+    // A simulation's trials run on every core; the runner keeps the host on this thread and calls
+    // the window back when "Show histogram after each trial" is ticked.
     CalculationRunner runner(plan_, session_, host_, clock_);
     runner.MonteCarloTrialMode = monteCarloTrialMode;
-    if (monteCarloTrialMode && host_.ShowEachHistogram()) {
-        runner.SetupMonteCarloResultsWindow = [this] { SetupMonteCarloResultsWindow(); };
-    }
+    runner.SetupMonteCarloResultsWindow = [this] { SetupMonteCarloResultsWindow(); };
     TrialRun run;
     run.Completed = runner.RunCalculationTrials();
     run.Cancelled = runner.CalculationCancelled();
@@ -144,7 +144,7 @@ bool OutlineCommands::RunCalculation() {
     CalculationBusy = true;
 
     if (!PreCalculationChecks(plan_, host_)) return false;
-    const TrialRun run = Runner ? Runner(MonteCarloTrialMode) : RunSequential(MonteCarloTrialMode);
+    const TrialRun run = Runner ? Runner(MonteCarloTrialMode) : RunTrials(MonteCarloTrialMode);
     // A failure inside the engine is not the user's stop: say what it was rather than end silently.
     if (!run.Error.empty()) host_.ShowMessage("Object error: " + run.Error, mb::Critical, kAppTitle);
     if (run.Cancelled) return false;

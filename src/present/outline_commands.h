@@ -112,7 +112,7 @@ public:
     // target, no results.
     void StartNewSession();
 
-    // Runs the calculations; the sequential runner on the plan unless replaced.
+    // Runs the calculations: the plan's runner (a simulation on every core) unless replaced.
     TrialRunner Runner;
 
     // The do-now action `tag` on the selection: the action, then the results stale when the plan
@@ -136,7 +136,7 @@ public:
 
 private:
     void Apply(const CommandStates& states);
-    TrialRun RunSequential(bool monteCarloTrialMode);
+    TrialRun RunTrials(bool monteCarloTrialMode);
 
     Plan& plan_;
     Host& host_;

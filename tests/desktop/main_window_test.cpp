@@ -876,14 +876,15 @@ TEST_F(ShellWindow, AWindowPlacedOnAScreenThatIsGoneStaysInSight) {
 
 TEST_F(ShellWindow, TheOutlineKeepsItsPlaceWhileItShowsTheOrdinaryButton) {
     OpenedOn(Sample("couple.kel", "couple.kel"));
-    window_->Outline()->SubWindow()->setGeometry(QRect(30, 40, 500, 300));
+    // (The outline window is at least 7000 twips high.)
+    window_->Outline()->SubWindow()->setGeometry(QRect(30, 40, 600, 480));
     window_->menuFileClose_Click();
     EXPECT_EQ(Ini("kelvandrum.FormOutline", "Left"), "450");
     EXPECT_EQ(Ini("kelvandrum.FormOutline", "Top"), "600");
-    EXPECT_EQ(Ini("kelvandrum.FormOutline", "Width"), "7500");
-    EXPECT_EQ(Ini("kelvandrum.FormOutline", "Height"), "4500");
+    EXPECT_EQ(Ini("kelvandrum.FormOutline", "Width"), "9000");
+    EXPECT_EQ(Ini("kelvandrum.FormOutline", "Height"), "7200");
     window_->menuFileNew_Click();
-    EXPECT_EQ(window_->Outline()->SubWindow()->geometry(), QRect(30, 40, 500, 300));
+    EXPECT_EQ(window_->Outline()->SubWindow()->geometry(), QRect(30, 40, 600, 480));
 }
 
 }  // namespace

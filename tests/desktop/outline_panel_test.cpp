@@ -191,27 +191,3 @@ TEST_F(OutlinePanelTest, DroppedDataIsRefused) {
 
 }  // namespace
 }  // namespace kel
-
-namespace kel {
-namespace {
-
-TEST(Screenshots, DISABLED_OutlinePanel) {
-    const QByteArray dir = qgetenv("KEL_SCREENSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "KEL_SCREENSHOT_DIR is not set";
-    Plan plan;
-    ASSERT_TRUE(test::LoadSamplePlan(plan, "couple.kel"));
-    OutlinePanel panel;
-    panel.resize(980, 640);
-    panel.calculateButton()->setText(QStringLiteral("Calculate The Forecast With Your Specified Numbers"));
-    panel.show();
-    panel.Rebuild(plan);
-    const auto found = panel.tree()->findItems(QString::fromStdString(plan.Assets.Item(1).Title),
-                                               Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_FALSE(found.isEmpty());
-    panel.tree()->setCurrentItem(found.first());
-    QApplication::processEvents();
-    EXPECT_TRUE(panel.grab().save(QString::fromUtf8(dir) + QStringLiteral("/outline-panel.png")));
-}
-
-}  // namespace
-}  // namespace kel

@@ -373,5 +373,32 @@ TEST_F(OutlineWindowTest, TheOutlinePrintsItsDetailsAndExportsIntoOneWorkbookPer
     EXPECT_TRUE(host_.Messages().empty()) << Messages();
 }
 
+// ---- Pictures -------------------------------------------------------------------------------------------
+
+class OutlinePictures : public OutlineWindowTest {
+public:
+    void TestBody() override {}
+    void Save(const char* name) {
+        QApplication::processEvents();
+        const QString dir = QString::fromLocal8Bit(qgetenv("KEL_SCREENSHOT_DIR"));
+        EXPECT_TRUE(window_->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
+    }
+    void Take() {
+        OpenSample("couple.kel");
+        Select("Joint Brokerage Account");
+        Save("outline-window");
+        Calculate();
+        Save("outline-after-calculation");
+    }
+};
+
+// The sample couple's outline with an account selected, then the main window after a calculation
+// with the results windows cascaded over it.
+TEST(Screenshots, DISABLED_OutlineWindow) {
+    if (qgetenv("KEL_SCREENSHOT_DIR").isEmpty()) GTEST_SKIP() << "KEL_SCREENSHOT_DIR is not set";
+    OutlinePictures p;
+    p.Take();
+}
+
 }  // namespace
 }  // namespace kel
