@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +33,7 @@
 #include "files/plan_archive.h"
 #include "files/settings.h"
 #include "files/temp_dir.h"
+#include "core/formats.h"
 #include "montecarlo/monte_carlo.h"
 #include "montecarlo/trial_runner.h"
 #include "present/outline_fixture.h"
@@ -41,6 +46,17 @@ using testing::ScriptedDialogs;
 using testing::TempDir;
 
 std::string Text(const QString& s) { return s.toStdString(); }
+
+// The scripted host, which can also ask for a stop once the window thread has let events run a
+// number of times (the user pressing Stop while a run goes on).
+class TestHost : public ScriptedHost {
+public:
+    void DoEvents() override {
+        if (stopAtDoEvents > 0 && ++doEvents >= stopAtDoEvents) RequestStop();
+    }
+    int stopAtDoEvents = 0;
+    int doEvents = 0;
+};
 
 class OutlineWindowTest : public ::testing::Test {
 protected:
@@ -118,6 +134,42 @@ protected:
         edit->insert(text);
     }
 
+    static void Tick(FormDataEntry& dialog, const std::string& caption, bool ticked) {
+        auto* box = qobject_cast<QAbstractButton*>(dialog.FieldControl(caption));
+        ASSERT_NE(box, nullptr) << caption;
+        box->setChecked(ticked);
+    }
+    static void Choose(FormDataEntry& dialog, const std::string& caption, const QString& text) {
+        auto* list = qobject_cast<QComboBox*>(dialog.FieldControl(caption));
+        ASSERT_NE(list, nullptr) << caption;
+        list->setEditText(text);
+    }
+    // Close, or More where the page keeps Close off, until the edit ends.
+    static void Finish(FormDataEntry& dialog) {
+        for (int i = 0; i < 10 && !dialog.Engine().Finished(); ++i) {
+            QPushButton* close = dialog.Button(button_code::Close);
+            if (close->isEnabled()) {
+                close->click();
+            } else {
+                dialog.Button(button_code::More)->click();
+            }
+        }
+        EXPECT_TRUE(dialog.Engine().Finished()) << "the edit did not end";
+        if (!dialog.Engine().Finished()) dialog.Button(button_code::Cancel)->click();
+    }
+    // Runs the panel's action `tag` on `row` with the data-entry window filled by `fill`.
+    void Act(const std::string& row, const std::string& tag, std::function<void(FormDataEntry&)> fill) {
+        Select(row);
+        int index = -1;
+        for (std::size_t i = 0; i < Panel().actions().size(); ++i) {
+            if (Panel().actions()[i].Tag == tag) index = static_cast<int>(i);
+        }
+        ASSERT_GE(index, 0) << row << " offers no " << tag;
+        OnDataEntry(std::move(fill));
+        Panel().actionButton(index)->click();
+        EXPECT_TRUE(dialogSeen_) << row << " " << tag;
+    }
+
     std::vector<std::string> Rows() {
         std::vector<std::string> rows;
         for (QTreeWidgetItemIterator it(Outline().OutlineTree()); *it; ++it) rows.push_back(Text((*it)->text(0)));
@@ -150,7 +202,7 @@ protected:
     }
 
     TempDir dir_;
-    ScriptedHost host_;
+    TestHost host_;
     FixedClock clock_{Date::FromYmd(2026, 12, 12)};
     ScriptedDialogs dialogs_;
     ShellEnvironment env_;
@@ -371,6 +423,247 @@ TEST_F(OutlineWindowTest, TheOutlinePrintsItsDetailsAndExportsIntoOneWorkbookPer
     EXPECT_EQ(dialogs_.openedUrls.size(), 2u);
     EXPECT_EQ(book->Sheets().size(), 6u);
     EXPECT_TRUE(host_.Messages().empty()) << Messages();
+}
+
+// ---- Journeys ------------------------------------------------------------------------------------------
+
+// A new plan from nothing: the parameters, two principals, an asset and a conventional IRA typed into
+// the data-entry window, each page refusing an empty required field; a calculation; Save As.
+TEST_F(OutlineWindowTest, JourneyANewPlanFromNothing) {
+    window_->menuFileNew_Click();
+    EXPECT_EQ(Text(window_->windowTitle()), "Kelvandrum - [Untitled]");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Persons", "Annuities", "Assets", "Insurances", "IRAs-401(k)s",
+                                                "Pensions or Other Income", "Parameters", ""}));
+
+    std::size_t seen = 0;
+    auto lastMessage = [&] {
+        EXPECT_GT(host_.Messages().size(), seen);
+        seen = host_.Messages().size();
+        return seen > 0 ? host_.Messages().back().text : std::string();
+    };
+    std::string refused;
+    Act("Parameters", "Edit", [&](FormDataEntry& d) {
+        Type(d, "Descriptive Title For The Forecast:", QString());
+        d.Button(button_code::Close)->click();  // refused: the page stays
+        refused = lastMessage();
+        Type(d, "Descriptive Title For The Forecast:", QStringLiteral("First plan"));
+        Type(d, "Desired Buying Power (After Taxes):", QStringLiteral("60,000"));
+        Type(d, "Calculation Start Year:", QStringLiteral("2027"));
+        Type(d, "Retirement Payout Start Year:", QStringLiteral("2027"));
+        Type(d, "Cost Of Living Adjustment Percentage:", QStringLiteral("3"));
+        Type(d, "Earnings Rate For All Accounts:", QStringLiteral("5"));
+        Type(d, "Effective Federal Tax Rate:", QStringLiteral("20"));
+        Finish(d);
+    });
+    EXPECT_EQ(refused,
+              "You mistakenly have omitted the text in the \"Descriptive Title For The Forecast:\" field. Please "
+              "enter this neccessary data.");
+    EXPECT_EQ(ThePlan().Params()->Title, "First plan");
+    EXPECT_EQ(ThePlan().Params()->PlanYearlyBuyingPower, Currency::FromWhole(60000));
+    EXPECT_FLOAT_EQ(ThePlan().Params()->YourFederalTaxRate, 0.20f);
+    EXPECT_TRUE(window_->PlanChanged());
+    EXPECT_EQ(Rows().back(), "First plan");
+
+    for (const auto& [name, born] : {std::pair{"Ann", "3/10/1962"}, std::pair{"Bob", "8/21/1960"}}) {
+        Act("Persons", "Add", [&](FormDataEntry& d) {
+            Type(d, "Person's Name:", QString::fromLatin1(name));
+            Type(d, "Age At End Of Life Expectancy:", QStringLiteral("90"));
+            d.Button(button_code::Close)->click();  // no birth date yet: refused
+            refused = lastMessage();
+            Type(d, "Birth Date:", QString::fromLatin1(born));
+            Tick(d, "This Person Is A Principal:", true);
+            Tick(d, "Is A Source Of Expense Funds:", true);
+            Finish(d);
+        });
+        EXPECT_EQ(refused, "You mistakenly have omitted the date in the \"Birth Date:\" field. Please enter this "
+                           "neccessary data.");
+    }
+    ASSERT_EQ(ThePlan().Persons.Count(), 2);
+    EXPECT_TRUE(ThePlan().Persons.Item(2).IsASpouse);
+
+    Act("Assets", "Add", [&](FormDataEntry& d) {
+        Type(d, "Asset Account's Title:", QStringLiteral("Savings"));
+        Type(d, "Starting Value:", QStringLiteral("800,000"));
+        d.Button(button_code::Close)->click();  // no owner yet: refused
+        refused = lastMessage();
+        Choose(d, "Owner:", QStringLiteral("Ann"));
+        Finish(d);
+    });
+    EXPECT_EQ(refused,
+              "You did not specify an owner. This account needs an owner for tax determinations (unless it is an "
+              "irrevocable trust).");
+    Act("IRAs-401(k)s", "Add", [&](FormDataEntry& d) {
+        Type(d, "IRA or 401(k) Title:", QStringLiteral("Bob's IRA"));
+        Choose(d, "Owner:", QStringLiteral("Bob"));
+        Type(d, "Starting Value:", QStringLiteral("250,000"));
+        Tick(d, "This is a Roth IRA or a Roth 401(k):", false);
+        Finish(d);
+    });
+    ASSERT_EQ(ThePlan().Assets.Count(), 1);
+    EXPECT_EQ(ThePlan().Assets.Item(1).InitialOwner, "Ann");
+    EXPECT_EQ(ThePlan().Assets.Item(1).StartingValue, Currency::FromWhole(800000));
+    ASSERT_EQ(ThePlan().IRAs.Count(), 1);
+    EXPECT_FALSE(ThePlan().IRAs.Item(1).RothIRA);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Persons", "Ann", "Bob", "Annuities", "Assets", "Savings",
+                                                "Insurances", "IRAs-401(k)s", "Bob's IRA",
+                                                "Pensions or Other Income", "Parameters", "First plan"}));
+
+    seen = host_.Messages().size();
+    Calculate();
+    EXPECT_EQ(ResultTitles(), (std::vector<std::string>{"Outline", "Combined Yearly Results", "Estate Planning Results",
+                                                        "Savings", "Bob's IRA", "Monte Carlo Simulation"}));
+    EXPECT_EQ(Text(Outline().CommandCalculate()->text()), "Run Monte Carlo Simulation With Your Uncertain Numbers");
+
+    const std::string path = (dir_ / "first.kel").string();
+    dialogs_.saveAnswers.push_back(QString::fromStdString(path));
+    window_->menuFileSaveAs_Click();
+    EXPECT_EQ(Text(window_->windowTitle()), "Kelvandrum - [first.kel]");
+    ASSERT_FALSE(window_->RecentFiles().Paths().empty());
+    EXPECT_EQ(window_->RecentFiles().Paths().front(), path);
+    EXPECT_FALSE(window_->PlanChanged());
+    Plan saved;
+    saved.ParametersCollection.AddNewItem();
+    ArchiveValue archive;
+    ASSERT_TRUE(ReadArchiveFile(archive, path));
+    ASSERT_TRUE(LoadPlanArchive(saved, archive));
+    EXPECT_EQ(test::PlanText(saved), test::PlanText(ThePlan()));
+}
+
+// Results go stale on a change and stay on an edit that changes nothing; closing asks once.
+TEST_F(OutlineWindowTest, JourneyAChangeMakesTheResultsStale) {
+    OpenBuilt(test::BuildTwoAssetsAndIra, "two.kel");
+    Calculate();
+
+    // Closed without changing anything: nothing is marked changed.
+    Act("Savings", "Edit", [](FormDataEntry& d) { Finish(d); });
+    EXPECT_FALSE(window_->PlanChanged());
+    EXPECT_FALSE(window_->menuFileSave()->isEnabled());
+    EXPECT_EQ(ResultTitles(), kTwoAssetsAndIraWindows);
+
+    Act("Savings", "Edit", [](FormDataEntry& d) {
+        Type(d, "Starting Value:", QStringLiteral("750,000"));
+        Finish(d);
+    });
+    EXPECT_TRUE(window_->PlanChanged());
+    EXPECT_EQ(window_->ResultWindowCount(), 0);
+    EXPECT_EQ(Text(Outline().CommandCalculate()->text()), "Calculate The Forecast With Your Specified Numbers");
+
+    const std::size_t before = host_.Messages().size();
+    host_.QueueAnswer(answer::Cancel);
+    window_->menuFileClose_Click();
+    ASSERT_EQ(host_.Messages().size(), before + 1);
+    EXPECT_EQ(host_.Messages().back().text, "Do you want to save your changes to the Kelvandrum file \"two.kel\"?");
+    EXPECT_TRUE(window_->OutlineLoaded());
+    EXPECT_EQ(ThePlan().Assets.Item(1).StartingValue, Currency::FromWhole(750000));
+
+    host_.QueueAnswer(answer::No);
+    window_->menuFileClose_Click();
+    EXPECT_EQ(host_.Messages().size(), before + 2);
+    EXPECT_FALSE(window_->OutlineLoaded());
+}
+
+// Reading the results: the journal and back, a series unticked, the estate pie, hide and show.
+TEST_F(OutlineWindowTest, JourneyReadingTheResults) {
+    OpenSample("couple.kel");
+    Calculate();
+    auto* account = Outline().ResultWindowFor("Joint Brokerage Account");
+    ASSERT_NE(account, nullptr);
+    const std::vector<std::vector<std::string>> yearly = account->Table().rows;
+    int fills = account->GridFills();
+    int draws = account->GraphDraws();
+    account->OptionJournal()->click();
+    EXPECT_EQ(account->GridFills(), fills + 1);
+    EXPECT_EQ(account->GraphDraws(), draws);
+    EXPECT_NE(account->Table().rows, yearly);
+    account->OptionYearlyTotals()->click();
+    EXPECT_EQ(account->Table().rows, yearly);
+    fills = account->GridFills();
+    account->CheckBalance()->click();
+    EXPECT_EQ(account->GridFills(), fills);
+    EXPECT_EQ(account->GraphDraws(), draws + 1);
+
+    auto* estate = Outline().ResultWindowFor("Estate Planning Results");
+    ASSERT_NE(estate, nullptr);
+    const auto* pie = std::get_if<EstatePie>(&estate->Graph());
+    ASSERT_NE(pie, nullptr);
+    std::vector<std::string> legends;
+    for (const PieSlice& slice : pie->slices) legends.push_back(slice.legend);
+    ASSERT_GE(legends.size(), 2u);
+    EXPECT_EQ(legends[0].rfind("Estate Taxes: ", 0), 0u) << legends[0];
+    EXPECT_EQ(legends[1].rfind("After Tax Inheritance: ", 0), 0u) << legends[1];
+
+    // Through the ShowHide menu: hidden, then shown again with what it showed.
+    int entry = -1;
+    for (int i = 0; i < window_->ResultWindowCount(); ++i) {
+        if (window_->ResultWindow(i) == account) entry = i;
+    }
+    ASSERT_GT(entry, 0);
+    window_->ShowHideActions()[static_cast<std::size_t>(entry)]->trigger();
+    EXPECT_FALSE(account->IsShown());
+    EXPECT_NE(Text(window_->ShowHideActions()[static_cast<std::size_t>(entry)]->text()).find(" Show Joint Brokerage"),
+              std::string::npos);
+    window_->ShowHideActions()[static_cast<std::size_t>(entry)]->trigger();
+    EXPECT_TRUE(account->IsShown());
+    EXPECT_EQ(account->Table().rows, yearly);
+}
+
+// The simulation: the page starts from the calculation's target and time, partner fields follow
+// each other, the run fills the window with the target row marked, and Stop ends a run early.
+TEST_F(OutlineWindowTest, JourneyUncertainty) {
+    OpenBuilt(test::BuildTwoAssetsAndIra, "two.kel");
+    Calculate();
+    const Currency target = Outline().session().DeterministicEndingEstate;
+    std::string targetShown, estimate, partner;
+    OnDataEntry([&](FormDataEntry& d) {
+        targetShown = Text(d.TargetLabel()->text());
+        QLineEdit* trials = d.McsControl(McsField::Trials);
+        trials->selectAll();
+        trials->insert(QStringLiteral("400"));
+        estimate = Text(d.RunTimeLabel()->text());
+        QLineEdit* roi68 = d.McsControl(McsField::ROI68variance);
+        roi68->selectAll();
+        roi68->insert(QStringLiteral("15"));
+        partner = Text(d.McsControl(McsField::ROI95variance)->text());
+        d.Button(button_code::Close)->click();  // "Run Simulation"
+    });
+    Outline().CommandCalculate()->click();
+    ASSERT_TRUE(dialogSeen_);
+    EXPECT_EQ(targetShown, FormatMoney(target));
+    EXPECT_EQ(estimate.rfind("About ", 0), 0u) << estimate;
+    EXPECT_EQ(partner, "30%");
+    EXPECT_FLOAT_EQ(ThePlan().Params()->ROIsd, 0.15f);
+
+    EXPECT_EQ(PlanMonteCarlo(ThePlan()).ResultsCount(), 400);
+    auto* simulation = Outline().ResultWindowFor("Monte Carlo Simulation");
+    ASSERT_NE(simulation, nullptr);
+    EXPECT_TRUE(simulation->IsShown());
+    bool targetRow = false;
+    for (const auto& row : simulation->Table().rows) {
+        if (!row.empty() && row[0].rfind("Target=", 0) == 0) {
+            targetRow = true;
+            EXPECT_EQ(row[1], FormatMoney(target));
+        }
+    }
+    EXPECT_TRUE(targetRow);
+    // The simulation left the plan's own results alone.
+    EXPECT_EQ(Outline().session().DeterministicEndingEstate, target);
+
+    // Stop: the run ends within the trials in progress, with what they collected so far.
+    OnDataEntry([](FormDataEntry& d) {
+        QLineEdit* trials = d.McsControl(McsField::Trials);
+        trials->selectAll();
+        trials->insert(QStringLiteral("30000"));
+        d.Button(button_code::Close)->click();
+    });
+    host_.stopAtDoEvents = 3;
+    host_.doEvents = 0;
+    Outline().CommandCalculate()->click();
+    host_.stopAtDoEvents = 0;
+    EXPECT_LT(PlanMonteCarlo(ThePlan()).ResultsCount(), 30000);
+    EXPECT_FALSE(host_.StopRequested());  // cleared for the next run
+    EXPECT_TRUE(Outline().CommandCalculate()->isEnabled());
+    EXPECT_TRUE(window_->menuMonteCarlo()->isEnabled());
+    EXPECT_TRUE(Outline().CalculationDoneWithCurrentData());
 }
 
 // ---- Pictures -------------------------------------------------------------------------------------------
