@@ -165,4 +165,11 @@ public:
     std::function<void(const CalcContext&)> OnYearEnd;
 };
 
+// A person's birth year, `index` being the person's position in Persons: a lean trial takes it from
+// the years noted when the run began instead of converting the birth date again.
+inline int BirthYearOf(const CalcContext& ctx, std::size_t index, const PERSON& person) {
+    const std::vector<int>& years = ctx.run.LeanBirthYears;
+    return index < years.size() ? years[index] : person.BirthDate.Year();
+}
+
 }  // namespace kel

@@ -386,14 +386,20 @@ void RunLeanPhase(CalcContext& ctx, Integer code, Integer year, Currency& collec
     if (!run.LeanPhaseOrderValid) BuildLeanVisits(ctx);
     // The visits are taken by index: an owner changing during the phase rebuilds them for the next
     // phase only.
+    // For accounts without costs, applying the cost phase once does it for all: the living
+    // principals are counted once a year, and the running totals stay whole amounts.
+    const bool costPhase = code == phase::COVERMANDATEDPAYMENTS || code == phase::PAYMANDATEDPAYMENTS;
+    bool costsApplied = false;
     const std::size_t end = run.LeanVisitStart[static_cast<std::size_t>(code) + 1];
     for (std::size_t i = run.LeanVisitStart[static_cast<std::size_t>(code)]; i < end; ++i) {
         const RunState::LeanVisit visit = run.LeanVisits[i];
         Account& account = *visit.account;
         switch (visit.action) {
             case RunState::LeanAction::ApplyWithoutInstructions:
+                if (costsApplied) continue;
                 if (!SitsOutPhase(account, code, year)) {
                     ApplyWithoutInstructions(ctx, account, code, year, collected, required);
+                    costsApplied = costPhase;
                 }
                 continue;
             case RunState::LeanAction::CallInOwnersDeathYear:
@@ -687,8 +693,11 @@ std::string FindSeniorSpouse(const CalcContext& ctx, Integer year) {
 
 Single SpousesExpenseReduction(const CalcContext& ctx, Integer year) {
     Single sum = 0;
+    std::size_t index = 0;
     for (const PERSON& person : ctx.plan.Persons) {
-        if (person.IsASpouse && !person.Dead && AgeIn(person, year) >= person.LifeExpectancy) {
+        const std::size_t at = index++;
+        if (person.IsASpouse && !person.Dead &&
+            year - BirthYearOf(ctx, at, person) >= person.LifeExpectancy) {
             sum += person.ExpensesReductionRate;
         }
     }

@@ -61,9 +61,11 @@ Integer CountLivingSpouses(CalcContext& ctx, Integer year) {
     RunState& run = ctx.run;
     if (ctx.LeanTrial && run.LeanLivingSpousesYear == year) return run.LeanLivingSpouses;
     int living = 0;
+    std::size_t index = 0;
     for (PERSON& person : ctx.plan.Persons) {
+        const std::size_t at = index++;
         if (!person.IsASpouse || person.Dead) continue;
-        if (year - person.BirthDate.Year() < person.LifeExpectancy) {
+        if (year - BirthYearOf(ctx, at, person) < person.LifeExpectancy) {
             ++living;
         } else {
             person.Dead = true;
@@ -76,12 +78,11 @@ Integer CountLivingSpouses(CalcContext& ctx, Integer year) {
 
 bool OwnerHasDied(CalcContext& ctx, const std::string& name, Integer year, Account& account) {
     bool dead = false;
-    const std::vector<int>& birthYears = ctx.run.LeanBirthYears;
     std::size_t index = 0;
     for (PERSON& person : ctx.plan.Persons) {
         const std::size_t at = index++;
         if (person.Title != name) continue;
-        const int age = at < birthYears.size() ? year - birthYears[at] : AgeIn(person, year);
+        const int age = year - BirthYearOf(ctx, at, person);
         if (!person.Dead && age >= person.LifeExpectancy) {
             person.Dead = true;
             if (person.LifeExpectancy < 30) {
