@@ -288,12 +288,14 @@ void ApplyWithoutInstructions(CalcContext& ctx, Account& a, Integer code, Intege
             break;
         case phase::PAYMONEYTRANSFERSTOACCOUNTS:
         case phase::PAYMONEYTRANSFERSTOPERSONS:
-            if (a.CurrentBeneficialOwner != a.Owner) a.CurrentBeneficialOwner = a.Owner;
+            // An asset's or IRA's beneficial owner is either none (from the start of the year) or
+            // the owner, who changes only at the start of a year.
+            if (a.CurrentBeneficialOwner.empty()) a.CurrentBeneficialOwner = a.Owner;
             break;
         case phase::GETFIXEDPAYOUTS: {
             const ASSET* asset = a.As<ASSET>();
             if (asset != nullptr && asset->WithdrawalsForPlanPayoutNotAllowed) break;
-            if (a.CurrentBeneficialOwner != a.Owner) a.CurrentBeneficialOwner = a.Owner;
+            if (a.CurrentBeneficialOwner.empty()) a.CurrentBeneficialOwner = a.Owner;
             collected = collected.Int();
             break;
         }

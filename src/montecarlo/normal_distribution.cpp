@@ -41,6 +41,11 @@ std::uint64_t TrialRandomStream::TrialSeed(std::uint64_t simulationKey, std::uin
 TrialRandomStream::TrialRandomStream(std::uint64_t simulationKey, std::uint64_t trial)
     : generator_(TrialSeed(simulationKey, trial)) {}
 
+void TrialRandomStream::Refill() {
+    for (double& z : normals_) z = PolarStandardNormal([this] { return static_cast<double>(NextUniform()); });
+    next_ = 0;
+}
+
 void NormalDistribution::ResetSequence(std::int64_t value) {
     state_ = Scramble(static_cast<std::uint64_t>(value) ^ kResetKey);
 }
@@ -68,8 +73,8 @@ double NormalDistribution::DrawStandardNormal() {
     return PolarStandardNormal([this] { return static_cast<double>(NextUniform()); });
 }
 
-double NormalDistribution::DrawNormalRate(Single Mean, double StandardDeviation, std::optional<double> Minimum,
-                                          std::optional<double> Maximum) {
+double NormalDistribution::DrawNormalRate(Single Mean, double StandardDeviation,
+                                          std::optional<double> Minimum, std::optional<double> Maximum) {
     if (!(StandardDeviation > 0)) return Mean;
     // Bounds that leave no room would never let a draw through.
     if (Minimum && Maximum && !(*Minimum < *Maximum)) return *Minimum;

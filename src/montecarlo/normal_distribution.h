@@ -77,9 +77,13 @@ public:
     static std::uint64_t TrialSeed(std::uint64_t simulationKey, std::uint64_t trial);
 
     // The next uniform number in [0, 1): the top 24 bits of the next output, as a Single holds them.
+    // The standard normals are made from these same numbers, some ahead of use, so a stream
+    // serves either uniforms or normals.
     Single NextUniform() { return static_cast<Single>(generator_.Next() >> 40) * 0x1p-24f; }
+    // The next standard normal of the stream (polar method on the uniforms, in order).
     double DrawStandardNormal() {
-        return PolarStandardNormal([this] { return static_cast<double>(NextUniform()); });
+        if (next_ == kBatch) Refill();
+        return normals_[next_++];
     }
     // Mean + StandardDeviation x a standard normal draw; the mean itself, without drawing, for a
     // standard deviation of 0 or less.
@@ -89,7 +93,14 @@ public:
     }
 
 private:
+    // Normals are drawn a few dozen at a time: in one tight loop the processor overlaps the
+    // logarithms and square roots of successive draws. The sequence is the same as one by one.
+    static constexpr int kBatch = 32;
+    void Refill();
+
     Xoshiro256StarStar generator_;
+    int next_ = kBatch;
+    double normals_[kBatch];
 };
 
 class NormalDistribution {

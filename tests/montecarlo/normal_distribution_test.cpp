@@ -144,11 +144,23 @@ TEST(TrialRandomStreamTest, TrialOfSeed123DrawsTheKnownNormals) {
     EXPECT_NEAR(normals.DrawStandardNormal(), 0.313716448684677, 1e-12);
 }
 
+TEST(TrialRandomStreamTest, NormalsAreThePolarMethodOnTheUniformsInOrder) {
+    // Drawn ahead in batches, the normals still follow the uniforms one pair after the other,
+    // across the batch boundaries.
+    TrialRandomStream normals(0xD090D93F53757459ULL, 9);
+    TrialRandomStream uniforms(0xD090D93F53757459ULL, 9);
+    for (int i = 0; i < 100; ++i) {
+        const double expected =
+            PolarStandardNormal([&] { return static_cast<double>(uniforms.NextUniform()); });
+        ASSERT_EQ(normals.DrawStandardNormal(), expected) << i;
+    }
+}
+
 TEST(TrialRandomStreamTest, NoDeviationGivesTheMeanWithoutDrawing) {
     TrialRandomStream stream(42, 7);
     TrialRandomStream fresh(42, 7);
     for (double sd : {0.0, -1.0}) EXPECT_EQ(stream.DrawNormalRate(0.07f, sd), static_cast<double>(0.07f));
-    EXPECT_EQ(stream.NextUniform(), fresh.NextUniform());
+    EXPECT_EQ(stream.DrawStandardNormal(), fresh.DrawStandardNormal());
 }
 
 TEST(TrialRandomStreamTest, TakingTheKeyMovesTheGeneratorOn) {
