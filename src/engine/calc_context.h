@@ -80,6 +80,8 @@ struct RunState {
     struct LeanVisit {
         Account* account = nullptr;
         LeanAction action = LeanAction::Call;
+        // The index of the next visit of the code that is not ApplyWithoutInstructions.
+        std::uint32_t nextCall = 0;
     };
     std::vector<LeanVisit> LeanVisits;
     std::array<std::uint32_t, 65> LeanVisitStart{};
@@ -95,6 +97,9 @@ struct RunState {
     int LeanSwitchesYear = -1;
     int LeanLivingSpousesYear = -1;
     Integer LeanLivingSpouses = 0;
+    // A lean trial's year in which, as last found, no person is marked dead nor reaches life
+    // expectancy; -1 once a person has been marked dead since.
+    int LeanNobodyDeadYear = -1;
 };
 
 // One context serves one run of CalculatePlan.

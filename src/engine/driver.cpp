@@ -376,6 +376,13 @@ void BuildLeanVisits(CalcContext& ctx) {
             run.LeanVisits[count[static_cast<std::size_t>(code)]++] = {&a, action};
         }
     }
+    for (std::size_t code = 0; code < 64; ++code) {
+        std::uint32_t next = run.LeanVisitStart[code + 1];
+        for (std::uint32_t i = next; i-- > run.LeanVisitStart[code];) {
+            run.LeanVisits[i].nextCall = next;
+            if (run.LeanVisits[i].action != RunState::LeanAction::ApplyWithoutInstructions) next = i;
+        }
+    }
     run.LeanPhaseOrderValid = true;
 }
 
@@ -398,7 +405,11 @@ void RunLeanPhase(CalcContext& ctx, Integer code, Integer year, Currency& collec
         Account& account = *visit.account;
         switch (visit.action) {
             case RunState::LeanAction::ApplyWithoutInstructions:
-                if (costsApplied) continue;
+                if (costsApplied) {
+                    // The rest of this run of accounts without costs has nothing left to do.
+                    i = visit.nextCall - 1;
+                    continue;
+                }
                 if (!SitsOutPhase(account, code, year)) {
                     ApplyWithoutInstructions(ctx, account, code, year, collected, required);
                     costsApplied = costPhase;

@@ -52,6 +52,26 @@ void SplitAgainstExclusion(Currency given, Currency exclusion, Currency& taxable
     }
 }
 
+// Whether a lean trial knows, without looking a name up, that nobody is dead in `year`: no person
+// is marked dead and none reaches life expectancy by then. Persons are marked dead only at life
+// expectancy, so this holds for the whole year once found, until someone is marked dead.
+bool NobodyDeadIn(CalcContext& ctx, Integer year) {
+    RunState& run = ctx.run;
+    if (run.LeanNobodyDeadYear == year) return true;
+    std::size_t index = 0;
+    for (const PERSON& person : ctx.plan.Persons) {
+        const std::size_t at = index++;
+        if (person.Dead || year - BirthYearOf(ctx, at, person) >= person.LifeExpectancy) return false;
+    }
+    run.LeanNobodyDeadYear = year;
+    return true;
+}
+
+void MarkDead(CalcContext& ctx, PERSON& person) {
+    person.Dead = true;
+    ctx.run.LeanNobodyDeadYear = -1;
+}
+
 }  // namespace
 
 // Counts the principals still alive in `year`, and marks dead those at or past life expectancy.
@@ -68,7 +88,7 @@ Integer CountLivingSpouses(CalcContext& ctx, Integer year) {
         if (year - BirthYearOf(ctx, at, person) < person.LifeExpectancy) {
             ++living;
         } else {
-            person.Dead = true;
+            MarkDead(ctx, person);
         }
     }
     run.LeanLivingSpousesYear = year;
@@ -77,6 +97,8 @@ Integer CountLivingSpouses(CalcContext& ctx, Integer year) {
 }
 
 bool OwnerHasDied(CalcContext& ctx, const std::string& name, Integer year, Account& account) {
+    // Nobody dead: whoever the name is, the answer is no and nothing is noted.
+    if (ctx.LeanTrial && NobodyDeadIn(ctx, year)) return false;
     bool dead = false;
     std::size_t index = 0;
     for (PERSON& person : ctx.plan.Persons) {
@@ -84,7 +106,7 @@ bool OwnerHasDied(CalcContext& ctx, const std::string& name, Integer year, Accou
         if (person.Title != name) continue;
         const int age = year - BirthYearOf(ctx, at, person);
         if (!person.Dead && age >= person.LifeExpectancy) {
-            person.Dead = true;
+            MarkDead(ctx, person);
             if (person.LifeExpectancy < 30) {
                 LogJournalWarning(ctx,
                                   "Unusually low life expectancy of " +
