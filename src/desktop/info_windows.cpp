@@ -9,15 +9,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/version.h"
 #include "desktop/resources.h"
-
-#ifndef KEL_VERSION_STRING
-#define KEL_VERSION_STRING "0.0.0"
-#endif
 
 namespace kel {
 
-QString BuildVersion() { return QStringLiteral(KEL_VERSION_STRING); }
+QString BuildVersion() { return QString::fromLatin1(kVersionText); }
 
 // ---- The plain information window ---------------------------------------------------------------
 
