@@ -332,8 +332,8 @@ void FormOutline::SetCalculateButton(const std::string& caption, bool enabled, b
 }
 
 void FormOutline::BuildOutline() {
+    // The rebuild selects a row, and the panel's selectionChanged offers its do-now entries.
     panel_->Rebuild(plan_);
-    OfferDoNowEntries();
 }
 
 void FormOutline::OfferDoNowEntries() {
