@@ -686,14 +686,8 @@ void FormMasterMDI::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void FormMasterMDI::dragEnterEvent(QDragEnterEvent* event) {
-    if (AcceptDroppedFiles(DraggedFiles(event->mimeData()))) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
+// An entering drag is answered as it is while it moves on.
+void FormMasterMDI::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void FormMasterMDI::dragMoveEvent(QDragMoveEvent* event) {
     if (AcceptDroppedFiles(DraggedFiles(event->mimeData()))) {
