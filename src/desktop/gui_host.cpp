@@ -87,7 +87,7 @@ int GuiHost::ResultFor(QMessageBox::StandardButton button) {
     }
 }
 
-QString GuiHost::BoxText(const std::string& text) {
+QString WithLineFeeds(const std::string& text) {
     QString s = QString::fromStdString(text);
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -106,7 +106,7 @@ int GuiHost::ShowMessage(const std::string& text, int buttons, const std::string
 
 int GuiHost::ShowMessageHere(const std::string& text, int buttons, const std::string& title) {
     QWidget* parent = boxParent_ ? boxParent_.data() : QApplication::activeWindow();
-    QMessageBox box(IconFor(buttons), QString::fromStdString(title), BoxText(text), ButtonsFor(buttons), parent);
+    QMessageBox box(IconFor(buttons), QString::fromStdString(title), WithLineFeeds(text), ButtonsFor(buttons), parent);
     box.setDefaultButton(DefaultButtonFor(buttons));
     box.setObjectName(QStringLiteral("KelvandrumMessageBox"));
 

@@ -13,6 +13,10 @@ namespace kel {
 
 class FormProgress;
 
+// Texts are built with carriage returns (alone or before a line feed); Qt's boxes and labels want
+// line feeds.
+QString WithLineFeeds(const std::string& text);
+
 // The busy (hourglass) pointer for as long as it lives. Nests.
 class BusyCursor {
 public:
@@ -59,8 +63,6 @@ public:
     static QMessageBox::StandardButton DefaultButtonFor(int flags);
     static QMessageBox::Icon IconFor(int flags);
     static int ResultFor(QMessageBox::StandardButton button);
-    // Message texts are built with carriage return and line feed; the box wants line feeds.
-    static QString BoxText(const std::string& text);
 
 private:
     int ShowMessageHere(const std::string& text, int buttons, const std::string& title);

@@ -9,15 +9,26 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/version.h"
 #include "desktop/resources.h"
-
-#ifndef KEL_VERSION_STRING
-#define KEL_VERSION_STRING "0.0.0"
-#endif
 
 namespace kel {
 
-QString BuildVersion() { return QStringLiteral(KEL_VERSION_STRING); }
+QString BuildVersion() { return QString::fromLatin1(kVersionText); }
+
+namespace {
+
+// The heading of a Help window: bold, four points above the body text.
+QLabel* MakeHeading(const QString& text, QWidget* parent) {
+    auto* heading = new QLabel(text, parent);
+    QFont big = heading->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    heading->setFont(big);
+    return heading;
+}
+
+}  // namespace
 
 // ---- The plain information window ---------------------------------------------------------------
 
@@ -39,12 +50,8 @@ InfoWindow::InfoWindow(QWidget* parent, const QString& objectName, const QString
         image->setAlignment(Qt::AlignCenter);
         layout->addWidget(image);
     }
-    heading_ = new QLabel(heading, this);
+    heading_ = MakeHeading(heading, this);
     heading_->setObjectName("Heading");
-    QFont big = heading_->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    heading_->setFont(big);
     layout->addWidget(heading_);
     body_ = new QLabel(html, this);
     body_->setObjectName("Body");
@@ -214,12 +221,7 @@ FormSponsor::FormSponsor(QWidget* parent, const PlacementContext& placement, con
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 14);
     layout->setSpacing(10);
-    auto* heading = new QLabel(QStringLiteral("Sponsor Kelvandrum"), this);
-    QFont big = heading->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    heading->setFont(big);
-    layout->addWidget(heading);
+    layout->addWidget(MakeHeading(QStringLiteral("Sponsor Kelvandrum"), this));
     auto* text = new QLabel(
         QStringLiteral("<p>Kelvandrum looks for a corporate sponsor. A sponsor's banner would appear in a "
                        "strip at the bottom of the main window and open the sponsor's page when "

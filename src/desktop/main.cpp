@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "core/host.h"
+#include "core/version.h"
 #include "desktop/main_window.h"
 #include "desktop/report_pdf.h"
 #include "engine/plan_results.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvandrum"));
-    QApplication::setApplicationVersion(QStringLiteral(KEL_VERSION_STRING));
+    QApplication::setApplicationVersion(QString::fromLatin1(kel::kVersionText));
     if (printPdf) return PrintPdf(argv[2], argv[3]);
 
     kel::FormMasterMDI window;

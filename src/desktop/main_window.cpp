@@ -28,6 +28,7 @@
 #include "files/settings.h"
 #include "montecarlo/monte_carlo.h"
 #include "present/command_line.h"
+#include "present/outline_actions.h"
 #include "rules/life_tables.h"
 
 namespace kel {
@@ -564,9 +565,7 @@ void FormMasterMDI::SetDoNowEntries(const std::vector<std::string>& actionTexts,
         const bool used = i < actionTexts.size();
         doNowActions_[i]->setVisible(used);
         if (!used) continue;
-        std::string caption = actionTexts[i];
-        if (caption.find("Delete") == std::string::npos) caption += "...";
-        doNowActions_[i]->setText(QString::fromStdString(caption));
+        doNowActions_[i]->setText(QString::fromStdString(DoNowMenuCaption(actionTexts[i])));
     }
 }
 
@@ -687,14 +686,8 @@ void FormMasterMDI::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void FormMasterMDI::dragEnterEvent(QDragEnterEvent* event) {
-    if (AcceptDroppedFiles(DraggedFiles(event->mimeData()))) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
+// An entering drag is answered as it is while it moves on.
+void FormMasterMDI::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void FormMasterMDI::dragMoveEvent(QDragMoveEvent* event) {
     if (AcceptDroppedFiles(DraggedFiles(event->mimeData()))) {

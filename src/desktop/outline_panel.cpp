@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "desktop/gui_host.h"
+
 namespace kel {
 
 namespace {
@@ -63,13 +65,6 @@ public:
 };
 
 }  // namespace
-
-QString LocationForLabel(const std::string& text) {
-    QString s = QString::fromStdString(text);
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return s;
-}
 
 // ---- WrappingButton --------------------------------------------------------------------------------
 
@@ -329,7 +324,7 @@ void OutlinePanel::OnCurrentItemChanged(QTreeWidgetItem* current) {
 }
 
 void OutlinePanel::CurrentLocationDialog() {
-    locationLabel_->setText(LocationForLabel(location_.Text));
+    locationLabel_->setText(WithLineFeeds(location_.Text));
     const int lines = LocationLineCount(location_.Level);
     locationLabel_->setMinimumHeight(lines * locationLabel_->fontMetrics().lineSpacing());
     EnsureRows(static_cast<int>(actions_.size()));

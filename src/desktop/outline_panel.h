@@ -119,7 +119,4 @@ private:
     WrappingButton* calculate_;
 };
 
-// The location text for a label: carriage returns become line breaks.
-QString LocationForLabel(const std::string& text);
-
 }  // namespace kel

@@ -143,14 +143,7 @@ void FormOutline::DoFileCommand(int mode, std::string path) {
             main_->SetCurrentFileName({});
             main_->SetMainCaption(MainCaptionUntitled());
             main_->SetPlanChanged(false);
-            main_->menuFileClose()->setEnabled(true);
-            main_->menuCommands()->setEnabled(true);
-            main_->menuCalculate()->setEnabled(true);
-            main_->ShowBannerStrip();
-            SetCalculateButton(kCalculateCaption, true, true);
-            setWindowTitle(QString::fromStdString(kOutlineCaption));
-            planLoaded_ = true;
-            ShowOutlineWindow();
+            ShowLoadedPlan();
             CommonEnding();
             return;
         case 3:
@@ -216,15 +209,8 @@ void FormOutline::OpenPlanFile(const std::string& path) {
     if (!main_->CurrentFileName().empty()) main_->SetMainCaption(MainCaptionForFile(main_->CurrentFileName()));
     main_->SetPlanChanged(false);
     main_->NewRecentFile(path);
-    main_->menuFileClose()->setEnabled(true);
     main_->menuFileSaveAs()->setEnabled(true);
-    main_->menuCommands()->setEnabled(true);
-    main_->menuCalculate()->setEnabled(true);
-    main_->ShowBannerStrip();
-    SetCalculateButton(kCalculateCaption, true, true);
-    setWindowTitle(QString::fromStdString(kOutlineCaption));
-    planLoaded_ = true;
-    ShowOutlineWindow();
+    ShowLoadedPlan();
     commandCalculate_->setFocus();
     CommonEnding();
 }
@@ -244,6 +230,17 @@ bool FormOutline::ReadPlanFile(ArchiveValue& archive, const std::string& path) {
         return false;
     }
     return true;
+}
+
+void FormOutline::ShowLoadedPlan() {
+    main_->menuFileClose()->setEnabled(true);
+    main_->menuCommands()->setEnabled(true);
+    main_->menuCalculate()->setEnabled(true);
+    main_->ShowBannerStrip();
+    SetCalculateButton(kCalculateCaption, true, true);
+    setWindowTitle(QString::fromStdString(kOutlineCaption));
+    planLoaded_ = true;
+    ShowOutlineWindow();
 }
 
 void FormOutline::OpenFailed() {
@@ -335,8 +332,8 @@ void FormOutline::SetCalculateButton(const std::string& caption, bool enabled, b
 }
 
 void FormOutline::BuildOutline() {
+    // The rebuild selects a row, and the panel's selectionChanged offers its do-now entries.
     panel_->Rebuild(plan_);
-    OfferDoNowEntries();
 }
 
 void FormOutline::OfferDoNowEntries() {

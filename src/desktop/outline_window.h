@@ -135,6 +135,9 @@ private:
     bool ReadPlanFile(ArchiveValue& archive, const std::string& path);
     // An Open that failed: the plan in memory stays; a window that holds no plan yet is hidden.
     void OpenFailed();
+    // A New or an Open succeeded: the plan's menus, the banner and the calculate button come on,
+    // and the window shows.
+    void ShowLoadedPlan();
     void CommonEnding();
     void SetCalculateButton(const std::string& caption, bool enabled, bool visible);
     void BuildBody();

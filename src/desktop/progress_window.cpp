@@ -179,81 +179,58 @@ void FormProgress::FitAndPlace() {
     }
 }
 
-bool FormProgress::ShowCalculationProgressControls() {
-    if (!OnWindowThread()) {
-        QMetaObject::invokeMethod(this, [this] { ShowCalculationProgressControls(); }, Qt::QueuedConnection);
-        return stop_;
+template <class Change>
+bool FormProgress::OnWindowThreadDo(Change change) {
+    if (OnWindowThread()) {
+        change();
+    } else {
+        QMetaObject::invokeMethod(this, std::move(change), Qt::QueuedConnection);
     }
-    ShowControls(false);
+    return stop_;
+}
+
+void FormProgress::ShowAll(bool simulation) {
+    ShowControls(simulation);
     FitAndPlace();
     show();
     raise();
-    return stop_;
+}
+
+bool FormProgress::ShowCalculationProgressControls() {
+    return OnWindowThreadDo([this] { ShowAll(false); });
 }
 
 bool FormProgress::ShowSimulationProgressControls() {
-    if (!OnWindowThread()) {
-        QMetaObject::invokeMethod(this, [this] { ShowSimulationProgressControls(); }, Qt::QueuedConnection);
-        return stop_;
-    }
-    ShowControls(true);
-    FitAndPlace();
-    show();
-    raise();
-    return stop_;
+    return OnWindowThreadDo([this] { ShowAll(true); });
 }
 
 bool FormProgress::SetCalculationYear(const QString& text) {
-    if (!OnWindowThread()) {
-        QMetaObject::invokeMethod(this, [this, text] { SetCalculationYear(text); }, Qt::QueuedConnection);
-        return stop_;
-    }
-    labelCalcYear_->setText(text);
-    labelCalcYear_->repaint();
-    return stop_;
+    return OnWindowThreadDo([this, text] {
+        labelCalcYear_->setText(text);
+        labelCalcYear_->repaint();
+    });
 }
 
 bool FormProgress::SetCalculationPercentage(int percent) {
-    if (!OnWindowThread()) {
-        QMetaObject::invokeMethod(this, [this, percent] { SetCalculationPercentage(percent); }, Qt::QueuedConnection);
-        return stop_;
-    }
-    calcBar_->SetFraction(percent / 100.0);
-    return stop_;
+    return OnWindowThreadDo([this, percent] { calcBar_->SetFraction(percent / 100.0); });
 }
 
 bool FormProgress::SetSimulationPercentage(float fraction) {
-    if (!OnWindowThread()) {
-        QMetaObject::invokeMethod(this, [this, fraction] { SetSimulationPercentage(fraction); }, Qt::QueuedConnection);
-        return stop_;
-    }
-    simBar_->SetFraction(fraction);
-    return stop_;
-}
-
-void FormProgress::ApplyFlood(FloodColor color) {
-    calcBar_->SetFillColor(color == FloodColor::Red ? kRedFlood : kBlueFlood);
+    return OnWindowThreadDo([this, fraction] { simBar_->SetFraction(fraction); });
 }
 
 bool FormProgress::SetCalculationFloodColor(FloodColor color) {
-    if (!OnWindowThread()) {
-        QMetaObject::invokeMethod(this, [this, color] { ApplyFlood(color); }, Qt::QueuedConnection);
-        return stop_;
-    }
-    ApplyFlood(color);
-    return stop_;
+    return OnWindowThreadDo(
+        [this, color] { calcBar_->SetFillColor(color == FloodColor::Red ? kRedFlood : kBlueFlood); });
 }
 
 bool FormProgress::SetSimulationFloodColor(FloodColor color) { return SetCalculationFloodColor(color); }
 
 bool FormProgress::SetSimulationComment(const QString& text) {
-    if (!OnWindowThread()) {
-        QMetaObject::invokeMethod(this, [this, text] { SetSimulationComment(text); }, Qt::QueuedConnection);
-        return stop_;
-    }
-    labelSimProgress_->setText(text);
-    labelSimProgress_->repaint();
-    return stop_;
+    return OnWindowThreadDo([this, text] {
+        labelSimProgress_->setText(text);
+        labelSimProgress_->repaint();
+    });
 }
 
 void FormProgress::SetStaysOnTop(bool onTop) {

@@ -102,9 +102,14 @@ protected:
 
 private:
     bool OnWindowThread() const;
+    // Runs `change` now on the window's thread, or posts it there from another thread; returns the
+    // stop request either way.
+    template <class Change>
+    bool OnWindowThreadDo(Change change);
     void ShowControls(bool simulation);
     void FitAndPlace();
-    void ApplyFlood(FloodColor color);
+    // The controls of a calculation or a simulation, fitted, placed, shown and raised.
+    void ShowAll(bool simulation);
 
     QWidget* mainWindow_;
     PlacementContext placement_;

@@ -12,16 +12,19 @@
 #include "files/archive.h"
 #include "model/outline.h"
 #include "model/plan.h"
+#include "present/page_model.h"
 
 namespace kel {
 
-// The code the data-entry window leaves, as the outline sees it.
+// The code the data-entry window leaves, as the outline sees it: the window's own result codes,
+// and the two the exchange turns them into.
 namespace data_entry {
-inline constexpr int Changed = 40;        // "(": the object was changed
-inline constexpr int CancelRestore = 43;  // "+": cancel; the exchange restores the object
-inline constexpr int Unchanged = 44;      // ",": confirmed, stored form unchanged
-inline constexpr int Cancelled = 45;      // "-": cancelled (also after a restore)
-inline constexpr int Recalculate = 46;    // ".": the Monte Carlo page asks for a fresh calculation
+inline constexpr int Changed = button_code::Close;          // "(": the object was changed
+inline constexpr int CancelRestore = button_code::Cancel;   // "+": cancel; the exchange restores it
+inline constexpr int Unchanged = 44;                        // ",": confirmed, stored form unchanged
+inline constexpr int Cancelled = 45;                        // "-": cancelled (also after a restore)
+inline constexpr int Recalculate = button_code::Recalculate;  // ".": the Monte Carlo page asks for a
+                                                              // fresh calculation
 // Page options of the exchange.
 inline constexpr int ObjectPages = 1;
 inline constexpr int MonteCarloPage = 2;

@@ -16,24 +16,13 @@
 namespace kel {
 namespace {
 
-// A plan with a person, an asset holding a deposit and a beneficiary, and an income-only pension
-// withdrawal: every kind of row.
+// A plan with two persons, an asset holding a deposit and a beneficiary, and an income-only
+// pension withdrawal: every kind of row.
 class OutlinePanelTest : public ::testing::Test {
 protected:
     OutlinePanelTest() {
-        plan.ParametersCollection.AddNewItem()->Title = "Our plan";
-        plan.Persons.AddNewItem()->Title = "Ann";
+        test::AddRowsOfEveryLevel(plan);
         plan.Persons.AddNewItem()->Title = "Bob";
-        ASSET& savings = *plan.Assets.AddNewItem();
-        savings.Title = "Savings";
-        savings.Deposits.AddNewItem()->DepositAmount = Currency::FromWhole(5000);
-        savings.Beneficiaries.AddNewItem()->BeneficiaryName = "Carl";
-        PENSION& teacher = *plan.Pensions.AddNewItem();
-        teacher.Title = "Teacher";
-        PAYOUT& w = *teacher.Payouts.AddNewItem();
-        w.PayoutIncomeOnly = true;
-        w.PayoutStartYear = 2010;
-        w.PayoutPeriodYears = 5;
 
         panel.resize(900, 600);
         panel.show();

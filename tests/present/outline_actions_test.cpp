@@ -17,21 +17,10 @@ using test::Select;
 class OutlineActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        plan.ParametersCollection.AddNewItem()->Title = "Our plan";
-        plan.Persons.AddNewItem()->Title = "Ann";
+        test::AddRowsOfEveryLevel(plan);
         plan.Annuities.AddNewItem()->Title = "Annuity A";
-        ASSET& savings = *plan.Assets.AddNewItem();
-        savings.Title = "Savings";
-        savings.Deposits.AddNewItem()->DepositAmount = Currency::FromWhole(5000);
-        savings.Beneficiaries.AddNewItem()->BeneficiaryName = "Carl";
         plan.Insurances.AddNewItem()->Title = "Policy";
         plan.IRAs.AddNewItem()->Title = "Roll-over";
-        PENSION& teacher = *plan.Pensions.AddNewItem();
-        teacher.Title = "Teacher";
-        PAYOUT& w = *teacher.Payouts.AddNewItem();
-        w.PayoutIncomeOnly = true;
-        w.PayoutStartYear = 2010;
-        w.PayoutPeriodYears = 5;
         PENSION& rent = *plan.Pensions.AddNewItem();
         rent.Title = "Rent";
         rent.OtherIncome = true;

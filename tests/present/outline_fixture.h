@@ -75,6 +75,23 @@ inline void BuildTwoAssetsAndIra(Plan& plan) {
     ira.SpecificTaxRateForThisAccount = -1;
 }
 
+// Rows of every level: parameters "Our plan", person "Ann", asset "Savings" with a $5,000 deposit
+// and beneficiary "Carl", pension "Teacher" with an income-only withdrawal from 2010 for 5 years.
+inline void AddRowsOfEveryLevel(Plan& plan) {
+    plan.ParametersCollection.AddNewItem()->Title = "Our plan";
+    plan.Persons.AddNewItem()->Title = "Ann";
+    ASSET& savings = *plan.Assets.AddNewItem();
+    savings.Title = "Savings";
+    savings.Deposits.AddNewItem()->DepositAmount = Currency::FromWhole(5000);
+    savings.Beneficiaries.AddNewItem()->BeneficiaryName = "Carl";
+    PENSION& teacher = *plan.Pensions.AddNewItem();
+    teacher.Title = "Teacher";
+    PAYOUT& w = *teacher.Payouts.AddNewItem();
+    w.PayoutIncomeOnly = true;
+    w.PayoutStartYear = 2010;
+    w.PayoutPeriodYears = 5;
+}
+
 // The index of the first row with this text, or -1.
 inline int RowOf(const std::vector<OutlineNode>& nodes, const std::string& text) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
