@@ -19,13 +19,6 @@ namespace {
 
 // ---- What a field shows ---------------------------------------------------------------------
 
-std::string MoneyAbove0(Currency c) { return c > Currency() ? FormatMoneyEntry(c) : ""; }
-std::string Money0OrMore(Currency c) { return c >= Currency() ? FormatMoneyEntry(c) : ""; }
-std::string WholeAbove0(long v) { return v > 0 ? FormatIntegerEntry(v) : ""; }
-std::string Percent0OrMore(Single r) { return r >= 0 ? FormatPercent(r) : ""; }
-std::string PercentAbove0(Single r) { return r > 0 ? FormatPercent(r) : ""; }
-std::string PercentUnlessNotEntered(Single r) { return IsNotEntered(r) ? "" : FormatPercent(r); }
-
 // The amount a pension's or an annuity's first page shows: the first of the three above 0.
 Currency FirstAmountAbove0(Currency single, Currency term, Currency contingent) {
     if (single > Currency()) return single;
