@@ -89,10 +89,10 @@ std::string McsTag(McsField field) {
 
 MonteCarloPage::MonteCarloPage(const Plan& plan, const Parameters& p, int pageOption, MonteCarloPageValues* values)
     : pageOption_(pageOption), values_(values) {
-    TextRef(McsField::ROImean) = p.YourEstimatedROI >= 0 ? FormatPercent(p.YourEstimatedROI) : "";
-    TextRef(McsField::COLAmean) = p.CostOfLivingAdjustment >= 0 ? FormatPercent(p.CostOfLivingAdjustment) : "";
-    TextRef(McsField::Expensebudget) =
-        p.PlanYearlyBuyingPower >= Currency() ? FormatMoneyEntry(p.PlanYearlyBuyingPower) : "";
+    // As the parameters' first page shows them.
+    TextRef(McsField::ROImean) = Percent0OrMore(p.YourEstimatedROI);
+    TextRef(McsField::COLAmean) = Percent0OrMore(p.CostOfLivingAdjustment);
+    TextRef(McsField::Expensebudget) = Money0OrMore(p.PlanYearlyBuyingPower);
     TextRef(McsField::Startingvalue) = FormatMoneyEntry(TotalInvestmentStartingValue(plan));
     TextRef(McsField::ROI68variance) = FormatPercent(p.ROIsd);
     TextRef(McsField::ROI95variance) = FormatPercent(2.0f * p.ROIsd);

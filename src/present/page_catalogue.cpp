@@ -1,6 +1,7 @@
 #include "present/page_catalogue.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -17,13 +18,6 @@ namespace kel {
 namespace {
 
 // ---- What a field shows ---------------------------------------------------------------------
-
-std::string MoneyAbove0(Currency c) { return c > Currency() ? FormatMoneyEntry(c) : ""; }
-std::string Money0OrMore(Currency c) { return c >= Currency() ? FormatMoneyEntry(c) : ""; }
-std::string WholeAbove0(long v) { return v > 0 ? FormatIntegerEntry(v) : ""; }
-std::string Percent0OrMore(Single r) { return r >= 0 ? FormatPercent(r) : ""; }
-std::string PercentAbove0(Single r) { return r > 0 ? FormatPercent(r) : ""; }
-std::string PercentUnlessNotEntered(Single r) { return IsNotEntered(r) ? "" : FormatPercent(r); }
 
 // The amount a pension's or an annuity's first page shows: the first of the three above 0.
 Currency FirstAmountAbove0(Currency single, Currency term, Currency contingent) {
@@ -57,6 +51,87 @@ Integer WholeOf(const Page& page, const std::string& caption) { return Field(pag
 bool FlagOf(const Page& page, const std::string& caption) { return Field(page, caption).FlagValue; }
 bool Has(const Page& page, const std::string& caption) { return page.Find(caption) != nullptr; }
 
+// ---- Fields bound to properties -------------------------------------------------------------
+
+// The fields of a page that each show one property and, once the page is confirmed, write their
+// value back into it. Declaring such a field once keeps its caption, what it shows and where it is
+// written together.
+class BoundFields {
+public:
+    void Clear() { writes_.clear(); }
+
+    PageField Bind(PageField field, std::string& property) {
+        return Keep(std::move(field), [&property](const PageField& f) { property = f.TextValue; });
+    }
+    PageField Bind(PageField field, Currency& property) {
+        return Keep(std::move(field), [&property](const PageField& f) { property = f.MoneyValue; });
+    }
+    PageField Bind(PageField field, Integer& property) {
+        return Keep(std::move(field), [&property](const PageField& f) { property = f.IntegerValue; });
+    }
+    PageField Bind(PageField field, Single& property) {
+        return Keep(std::move(field), [&property](const PageField& f) { property = f.RateValue; });
+    }
+    PageField Bind(PageField field, bool& property) {
+        return Keep(std::move(field), [&property](const PageField& f) { property = f.FlagValue; });
+    }
+
+    // The common shown forms: amounts, whole numbers and percentages only above 0.
+    PageField Text(const std::string& caption, std::string& property, bool required = false) {
+        return Bind(TextField(caption, property, required), property);
+    }
+    PageField List(const std::string& caption, ListSource source, int mode, std::string& property,
+                   bool required = false) {
+        return Bind(ListField(caption, source, mode, property, required), property);
+    }
+    PageField Money(const std::string& caption, Currency& property, bool required = false) {
+        return Bind(NumberField(caption, field_mode::Money, MoneyAbove0(property), required), property);
+    }
+    PageField Whole(const std::string& caption, int mode, Integer& property, bool required = false) {
+        return Bind(NumberField(caption, mode, WholeAbove0(property), required), property);
+    }
+    PageField Percent(const std::string& caption, Single& property, bool required = false) {
+        return Bind(PercentField(caption, PercentAbove0(property), required), property);
+    }
+    PageField Check(const std::string& caption, bool& property) {
+        return Bind(CheckField(caption, property), property);
+    }
+    PageField Option(const std::string& caption, bool& property) {
+        return Bind(OptionField(caption, property), property);
+    }
+
+    // Writes the bound fields of the confirmed page, in the order they were declared.
+    void WriteBack(const Page& page) const {
+        for (const auto& [caption, write] : writes_) write(Field(page, caption));
+    }
+
+private:
+    PageField Keep(PageField field, std::function<void(const PageField&)> write) {
+        writes_.emplace_back(field.Caption, std::move(write));
+        return field;
+    }
+
+    std::vector<std::pair<std::string, std::function<void(const PageField&)>>> writes_;
+};
+
+// The base of every object's pages: each build starts the page's bindings afresh and gives the focus
+// to the first field.
+class BoundPages : public PageSequence {
+public:
+    Page Build() final {
+        fields_.Clear();
+        Page page = Compose();
+        FocusFirst(page);
+        return page;
+    }
+
+protected:
+    // The current page, its bound fields declared through fields_.
+    virtual Page Compose() = 0;
+
+    BoundFields fields_;
+};
+
 // ---- Shared pieces --------------------------------------------------------------------------
 
 const std::string kDescription = "Description:";
@@ -86,10 +161,10 @@ std::string SpecificEarningsText(const std::string& accountWords) {
 }
 
 // The specific earnings rate and its standard deviation (the deviation is shown only beside a rate).
-void AddEarningsFields(Page& page, Single roi, Single sd) {
-    page.Fields.push_back(PercentField(kSpecificROI, PercentUnlessNotEntered(roi)));
+void AddEarningsFields(Page& page, BoundFields& fields, Single& roi, Single& sd) {
+    page.Fields.push_back(fields.Bind(PercentField(kSpecificROI, PercentUnlessNotEntered(roi)), roi));
     page.Fields.push_back(
-        PercentField(kSpecificSD, IsNotEntered(roi) || IsNotEntered(sd) ? "" : FormatPercent(sd)));
+        fields.Bind(PercentField(kSpecificSD, IsNotEntered(roi) || IsNotEntered(sd) ? "" : FormatPercent(sd)), sd));
 }
 
 // A standard deviation needs a specific earnings rate beside it.
@@ -107,10 +182,15 @@ std::string Quoted(const std::string& first, const std::string& title) { return 
 
 // ---- Instructions: one page each ------------------------------------------------------------
 
-class InstructionPages : public PageSequence {
+class InstructionPages : public BoundPages {
 public:
     void GoNext() override {}
     void GoBack() override {}
+
+    bool Write(Page& page, int) override {
+        fields_.WriteBack(page);
+        return true;
+    }
 
 protected:
     static Page OnePage(std::string prompt) {
@@ -127,7 +207,8 @@ public:
     explicit PayoutPages(PAYOUT& payout) : o_(payout) {}
     std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Payout); }
 
-    Page Build() override {
+private:
+    Page Compose() override {
         Page page = OnePage(JoinPrompt(
             {"Specific withdrawals from an account can be used as part of the total amount collected for your "
              "yearly living expenses. The amount collected from other accounts is decreased by the amount "
@@ -135,28 +216,17 @@ public:
              "payments, that you want to include in the amount collected for your yearly living expenses.",
              "Enter information about this withdrawal from your account."}));
         page.Fields = {
-            NumberField("Amount To Withdraw:", field_mode::Money, MoneyAbove0(o_.PayoutAmount), true),
-            CheckField("Withdraw Income Only:", o_.PayoutIncomeOnly),
-            NumberField("Withdrawal Start Year:", field_mode::Year, WholeAbove0(o_.PayoutStartYear)),
-            NumberField("Withdrawal Period Years:", field_mode::Period, WholeAbove0(o_.PayoutPeriodYears)),
+            fields_.Money("Amount To Withdraw:", o_.PayoutAmount, true),
+            fields_.Check("Withdraw Income Only:", o_.PayoutIncomeOnly),
+            fields_.Whole("Withdrawal Start Year:", field_mode::Year, o_.PayoutStartYear),
+            fields_.Whole("Withdrawal Period Years:", field_mode::Period, o_.PayoutPeriodYears),
             SpacerField(1),
-            TextField(kDescription, o_.Description),
+            fields_.Text(kDescription, o_.Description),
         };
         page.Rules.IncomeOnlyCheck = page.IndexOf("Withdraw Income Only:");
-        FocusFirst(page);
         return page;
     }
 
-    bool Write(Page& page, int) override {
-        o_.PayoutAmount = MoneyOf(page, "Amount To Withdraw:");
-        o_.PayoutIncomeOnly = FlagOf(page, "Withdraw Income Only:");
-        o_.PayoutStartYear = WholeOf(page, "Withdrawal Start Year:");
-        o_.PayoutPeriodYears = WholeOf(page, "Withdrawal Period Years:");
-        o_.Description = TextOf(page, kDescription);
-        return true;
-    }
-
-private:
     PAYOUT& o_;
 };
 
@@ -165,7 +235,8 @@ public:
     explicit PayinPages(PAYIN& payin) : o_(payin) {}
     std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Payin); }
 
-    Page Build() override {
+private:
+    Page Compose() override {
         Page page = OnePage(JoinPrompt(
             {"Costs are expenses that are covered by transfers into an account from the amount collected for your "
              "yearly expenses. The amount collected is increased beyond your living expenses by the amount needed "
@@ -174,25 +245,15 @@ public:
              "instruction for the account.",
              "Enter information about this cost for your account."}));
         page.Fields = {
-            NumberField("Amount Of Cost:", field_mode::Money, MoneyAbove0(o_.PayinAmount), true),
-            NumberField("Start Year Of Cost:", field_mode::Year, WholeAbove0(o_.PayinStartYear)),
-            NumberField("Cost Period Years:", field_mode::Period, WholeAbove0(o_.PayinPeriodYears)),
+            fields_.Money("Amount Of Cost:", o_.PayinAmount, true),
+            fields_.Whole("Start Year Of Cost:", field_mode::Year, o_.PayinStartYear),
+            fields_.Whole("Cost Period Years:", field_mode::Period, o_.PayinPeriodYears),
             SpacerField(1),
-            TextField(kDescription, o_.Description),
+            fields_.Text(kDescription, o_.Description),
         };
-        FocusFirst(page);
         return page;
     }
 
-    bool Write(Page& page, int) override {
-        o_.PayinAmount = MoneyOf(page, "Amount Of Cost:");
-        o_.PayinStartYear = WholeOf(page, "Start Year Of Cost:");
-        o_.PayinPeriodYears = WholeOf(page, "Cost Period Years:");
-        o_.Description = TextOf(page, kDescription);
-        return true;
-    }
-
-private:
     PAYIN& o_;
 };
 
@@ -201,32 +262,23 @@ public:
     explicit DepositPages(DEPOSIT& deposit) : o_(deposit) {}
     std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Deposit); }
 
-    Page Build() override {
+private:
+    Page Compose() override {
         Page page = OnePage(JoinPrompt(
             {"Deposits are new money from sources outside the accounts in your retirement plan. In other words, "
              "they are not transfers from another of your accounts. Deposits cause an increase in the amount of "
              "money in your forecast.",
              "Enter information about this deposit into your account."}));
         page.Fields = {
-            NumberField("Deposit Amount:", field_mode::Money, MoneyAbove0(o_.DepositAmount), true),
-            NumberField("Deposit Start Year:", field_mode::Year, WholeAbove0(o_.DepositStartYear)),
-            NumberField("Deposit Period Years:", field_mode::Period, WholeAbove0(o_.DepositPeriodYears)),
+            fields_.Money("Deposit Amount:", o_.DepositAmount, true),
+            fields_.Whole("Deposit Start Year:", field_mode::Year, o_.DepositStartYear),
+            fields_.Whole("Deposit Period Years:", field_mode::Period, o_.DepositPeriodYears),
             SpacerField(1),
-            TextField(kDescription, o_.Description),
+            fields_.Text(kDescription, o_.Description),
         };
-        FocusFirst(page);
         return page;
     }
 
-    bool Write(Page& page, int) override {
-        o_.DepositAmount = MoneyOf(page, "Deposit Amount:");
-        o_.DepositStartYear = WholeOf(page, "Deposit Start Year:");
-        o_.DepositPeriodYears = WholeOf(page, "Deposit Period Years:");
-        o_.Description = TextOf(page, kDescription);
-        return true;
-    }
-
-private:
     DEPOSIT& o_;
 };
 
@@ -235,45 +287,31 @@ public:
     explicit TransferPages(TRANSFER& transfer) : o_(transfer) {}
     std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Transfer); }
 
-    Page Build() override {
+private:
+    Page Compose() override {
         Page page = OnePage(JoinPrompt(
             {"You can add instructions for one or more money transfers from this account into another account. "
              "Specify either a percentage or an amount for each transfer. Each transfer is done in priority "
              "order, according to the percentage or amount indicated, unless the money is exhausted.",
              "Enter information about this transfer from your account."}));
-        PageField destination = ListField("Destination Title:", ListSource::Accounts, field_mode::Destination,
-                                          o_.DestinationTitle, true);
+        PageField destination = fields_.List("Destination Title:", ListSource::Accounts, field_mode::Destination,
+                                             o_.DestinationTitle, true);
         destination.ExcludeTitle = o_.ParentTitle;  // never into the account it comes from
         page.Fields = {
             destination,
-            CheckField("Destination Is A Spousal Account:", o_.Spousal),
-            CheckField("Transfer Income Only:", o_.TransferIncomeOnly),
-            NumberField("Transfer Priority:", field_mode::Priority, WholeAbove0(o_.Priority)),
-            PercentField("Transfer Percentage:", PercentAbove0(o_.TransferPercent)),
-            NumberField("Transfer Amount:", field_mode::Money, MoneyAbove0(o_.TransferAmount)),
-            NumberField("Transfer Start Year:", field_mode::Year, WholeAbove0(o_.TransferStartYear)),
-            NumberField("Transfer Period Years:", field_mode::Period, WholeAbove0(o_.TransferPeriodLimitYears)),
+            fields_.Check("Destination Is A Spousal Account:", o_.Spousal),
+            fields_.Check("Transfer Income Only:", o_.TransferIncomeOnly),
+            fields_.Whole("Transfer Priority:", field_mode::Priority, o_.Priority),
+            fields_.Percent("Transfer Percentage:", o_.TransferPercent),
+            fields_.Money("Transfer Amount:", o_.TransferAmount),
+            fields_.Whole("Transfer Start Year:", field_mode::Year, o_.TransferStartYear),
+            fields_.Whole("Transfer Period Years:", field_mode::Period, o_.TransferPeriodLimitYears),
             SpacerField(1),
-            TextField(kDescription, o_.Description),
+            fields_.Text(kDescription, o_.Description),
         };
-        FocusFirst(page);
         return page;
     }
 
-    bool Write(Page& page, int) override {
-        o_.DestinationTitle = TextOf(page, "Destination Title:");
-        o_.Spousal = FlagOf(page, "Destination Is A Spousal Account:");
-        o_.TransferIncomeOnly = FlagOf(page, "Transfer Income Only:");
-        o_.Priority = WholeOf(page, "Transfer Priority:");
-        o_.TransferPercent = RateOf(page, "Transfer Percentage:");
-        o_.TransferAmount = MoneyOf(page, "Transfer Amount:");
-        o_.TransferStartYear = WholeOf(page, "Transfer Start Year:");
-        o_.TransferPeriodLimitYears = WholeOf(page, "Transfer Period Years:");
-        o_.Description = TextOf(page, kDescription);
-        return true;
-    }
-
-private:
     TRANSFER& o_;
 };
 
@@ -282,7 +320,8 @@ public:
     explicit BeneficiaryPages(BENEFICIARY& beneficiary) : o_(beneficiary) {}
     std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Beneficiary); }
 
-    Page Build() override {
+private:
+    Page Compose() override {
         Page page = OnePage(JoinPrompt(
             {"You can name one or more beneficiaries for your accounts. Specify a priority and either a percentage "
              "or an amount for each beneficiary. Each beneficiary is allocated a share of the bequeath in priority "
@@ -291,33 +330,22 @@ public:
              "to the initial balance.",
              "Enter information about a beneficiary for this account."}));
         page.Fields = {
-            ListField("Beneficiary Name:", ListSource::PersonsAndAccounts, field_mode::Beneficiary,
-                      o_.BeneficiaryName, true),
-            CheckField("Beneficiary Is A Spouse:", o_.Spousal),
-            NumberField("Beneficiary's Priority:", field_mode::Priority, WholeAbove0(o_.AllocationPriority)),
-            PercentField("Beneficiary's Percentage:", PercentAbove0(o_.BeneficiaryPercent)),
-            NumberField("Beneficiary's Amount:", field_mode::Money, MoneyAbove0(o_.BeneficiaryAmount)),
+            fields_.List("Beneficiary Name:", ListSource::PersonsAndAccounts, field_mode::Beneficiary,
+                         o_.BeneficiaryName, true),
+            fields_.Check("Beneficiary Is A Spouse:", o_.Spousal),
+            fields_.Whole("Beneficiary's Priority:", field_mode::Priority, o_.AllocationPriority),
+            fields_.Percent("Beneficiary's Percentage:", o_.BeneficiaryPercent),
+            fields_.Money("Beneficiary's Amount:", o_.BeneficiaryAmount),
         };
-        FocusFirst(page);
         return page;
     }
 
-    bool Write(Page& page, int) override {
-        o_.BeneficiaryName = TextOf(page, "Beneficiary Name:");
-        o_.Spousal = FlagOf(page, "Beneficiary Is A Spouse:");
-        o_.AllocationPriority = WholeOf(page, "Beneficiary's Priority:");
-        o_.BeneficiaryPercent = RateOf(page, "Beneficiary's Percentage:");
-        o_.BeneficiaryAmount = MoneyOf(page, "Beneficiary's Amount:");
-        return true;
-    }
-
-private:
     BENEFICIARY& o_;
 };
 
 // ---- Persons --------------------------------------------------------------------------------
 
-class PersonPages final : public PageSequence {
+class PersonPages final : public BoundPages {
 public:
     PersonPages(PERSON& person, const CatalogueContext& c) : o_(person), c_(c) {}
     std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Person); }
@@ -325,7 +353,7 @@ public:
     void GoNext() override {}
     void GoBack() override {}
 
-    Page Build() override {
+    Page Compose() override {
         Page page;
         page.BackEnabled = false;
         page.MoreEnabled = false;
@@ -359,7 +387,6 @@ public:
         }
         page.Fields.push_back(SpacerField(1));
         page.Fields.push_back(TextField(kDescription, o_.Description));
-        FocusFirst(page);
         return page;
     }
 
@@ -394,7 +421,7 @@ private:
 
 // ---- Plan parameters ------------------------------------------------------------------------
 
-class ParametersPages final : public PageSequence {
+class ParametersPages final : public BoundPages {
 public:
     ParametersPages(Parameters& params, const CatalogueContext& c) : o_(params), c_(c) {
         if (c_.pageOption == kMonteCarloPage) page_ = page_id::ParamsMonteCarlo;
@@ -408,7 +435,7 @@ public:
         if (c_.pageOption == kObjectPages) Collect(!o_.IsSpecifiedPayoutSequence);
     }
 
-    Page Build() override {
+    Page Compose() override {
         switch (page_) {
             case page_id::ParamsMain:
                 return MainPage();
@@ -428,35 +455,18 @@ public:
     }
 
     bool Write(Page& page, int) override {
-        switch (page_) {
-            case page_id::ParamsMain:
-                o_.Title = TextOf(page, "Descriptive Title For The Forecast:");
-                o_.PlanYearlyBuyingPower = MoneyOf(page, "Desired Buying Power (After Taxes):");
-                o_.PlanCalculationStartYear = WholeOf(page, "Calculation Start Year:");
-                o_.PlanPayoutStartYear = WholeOf(page, "Retirement Payout Start Year:");
-                o_.CostOfLivingAdjustment = RateOf(page, "Cost Of Living Adjustment Percentage:");
-                o_.YourEstimatedROI = RateOf(page, "Earnings Rate For All Accounts:");
-                o_.YourFederalTaxRate = RateOf(page, "Effective Federal Tax Rate:");
-                o_.YourStateTaxRate = RateOf(page, "Effective State Tax Rate:");
-                o_.TaxAct2001RescindedAtSunsetYear = page.Fields[8].FlagValue;
-                o_.TaxAct2003RescindedAtSunsetYear = page.Fields[9].FlagValue;
-                return true;
-            case page_id::ParamsSequence:
-                for (std::size_t i = 0; i < page.Fields.size() && i < order_.size(); ++i) {
-                    SHORTFALLACCOUNT& entry = List().Item(order_[i]);
-                    const Integer number = page.Fields[i].IntegerValue;
-                    if (number != entry.AccountPayoutRank) {
-                        entry.AccountPayoutRank = number;
-                        o_.IsSpecifiedPayoutSequence = true;
-                    }
+        fields_.WriteBack(page);
+        if (page_ == page_id::ParamsSequence) {
+            for (std::size_t i = 0; i < page.Fields.size() && i < order_.size(); ++i) {
+                SHORTFALLACCOUNT& entry = List().Item(order_[i]);
+                const Integer number = page.Fields[i].IntegerValue;
+                if (number != entry.AccountPayoutRank) {
+                    entry.AccountPayoutRank = number;
+                    o_.IsSpecifiedPayoutSequence = true;
                 }
-                return true;
-            case page_id::ParamsSurplus:
-                o_.SurplusPayoutDestinationTitle = TextOf(page, "Surplus Payout Destination Account:");
-                return true;
-            default:
-                return true;
+            }
         }
+        return true;
     }
 
     void GoNext() override {
@@ -542,22 +552,25 @@ private:
                                   "Enter your assumptions and parameters for the retirement plan."});
         page.BackEnabled = false;
         page.Fields = {
-            TextField("Descriptive Title For The Forecast:", o_.Title, true),
-            NumberField("Desired Buying Power (After Taxes):", field_mode::Money,
-                        Money0OrMore(o_.PlanYearlyBuyingPower), true),
-            NumberField("Calculation Start Year:", field_mode::Year, WholeAbove0(o_.PlanCalculationStartYear), true),
-            NumberField("Retirement Payout Start Year:", field_mode::Year, WholeAbove0(o_.PlanPayoutStartYear),
-                        true),
-            PercentField("Cost Of Living Adjustment Percentage:", Percent0OrMore(o_.CostOfLivingAdjustment), true),
-            PercentField("Earnings Rate For All Accounts:", Percent0OrMore(o_.YourEstimatedROI), true),
-            PercentField("Effective Federal Tax Rate:", Percent0OrMore(o_.YourFederalTaxRate), true),
-            PercentField("Effective State Tax Rate:", PercentAbove0(o_.YourStateTaxRate)),
-            CheckField("Tax Relief Act of 2001 Rescinded in " + std::to_string(TaxAct2001SunsetYear) + ":",
-                       o_.TaxAct2001RescindedAtSunsetYear),
-            CheckField("Tax Relief Act of 2003 Rescinded in " + std::to_string(TaxAct2003SunsetYear) + ":",
-                       o_.TaxAct2003RescindedAtSunsetYear),
+            fields_.Text("Descriptive Title For The Forecast:", o_.Title, true),
+            fields_.Bind(NumberField("Desired Buying Power (After Taxes):", field_mode::Money,
+                                     Money0OrMore(o_.PlanYearlyBuyingPower), true),
+                         o_.PlanYearlyBuyingPower),
+            fields_.Whole("Calculation Start Year:", field_mode::Year, o_.PlanCalculationStartYear, true),
+            fields_.Whole("Retirement Payout Start Year:", field_mode::Year, o_.PlanPayoutStartYear, true),
+            fields_.Bind(PercentField("Cost Of Living Adjustment Percentage:",
+                                      Percent0OrMore(o_.CostOfLivingAdjustment), true),
+                         o_.CostOfLivingAdjustment),
+            fields_.Bind(PercentField("Earnings Rate For All Accounts:", Percent0OrMore(o_.YourEstimatedROI), true),
+                         o_.YourEstimatedROI),
+            fields_.Bind(PercentField("Effective Federal Tax Rate:", Percent0OrMore(o_.YourFederalTaxRate), true),
+                         o_.YourFederalTaxRate),
+            fields_.Percent("Effective State Tax Rate:", o_.YourStateTaxRate),
+            fields_.Check("Tax Relief Act of 2001 Rescinded in " + std::to_string(TaxAct2001SunsetYear) + ":",
+                          o_.TaxAct2001RescindedAtSunsetYear),
+            fields_.Check("Tax Relief Act of 2003 Rescinded in " + std::to_string(TaxAct2003SunsetYear) + ":",
+                          o_.TaxAct2003RescindedAtSunsetYear),
         };
-        FocusFirst(page);
         return page;
     }
 
@@ -581,7 +594,6 @@ private:
                 NumberField(entry.AccountTitle, field_mode::Sequence, WholeAbove0(entry.AccountPayoutRank), true));
         }
         page.HeightTwips = SequencePageHeight(static_cast<int>(order_.size()));
-        FocusFirst(page);
         return page;
     }
 
@@ -594,9 +606,8 @@ private:
              "that the surplus amount is transferred into another of your accounts, after neccessary taxes are "
              "deducted.",
              "Please select the account that you wish to receive this surplus."});
-        page.Fields = {ListField("Surplus Payout Destination Account:", ListSource::AccountsWithoutIRAs,
-                                 field_mode::Destination, o_.SurplusPayoutDestinationTitle)};
-        FocusFirst(page);
+        page.Fields = {fields_.List("Surplus Payout Destination Account:", ListSource::AccountsWithoutIRAs,
+                                    field_mode::Destination, o_.SurplusPayoutDestinationTitle)};
         return page;
     }
 
@@ -608,7 +619,7 @@ private:
 
 // ---- Assets ---------------------------------------------------------------------------------
 
-class AssetPages final : public PageSequence {
+class AssetPages final : public BoundPages {
 public:
     AssetPages(ASSET& asset, const CatalogueContext& c) : o_(asset), c_(c) {}
     std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Asset); }
@@ -618,7 +629,7 @@ public:
         offersDeferred_ = o_.TaxNormalDeferred;
     }
 
-    Page Build() override {
+    Page Compose() override {
         Page page;
         const std::string first = Quoted("Enter more information about asset account \"", o_.Title);
         switch (page_) {
@@ -631,14 +642,14 @@ public:
                     "minimize estate taxes.";
                 page.BackEnabled = false;
                 page.Fields = {
-                    TextField("Asset Account's Title:", o_.Title, true),
-                    ListField(kOwner, ListSource::PersonsAndAccounts, field_mode::Owner, o_.InitialOwner, true),
-                    ListField(kJointOwner, ListSource::PersonsAndAccounts, field_mode::Owner, o_.InitialJointOwner),
-                    NumberField(kStartingValue, field_mode::Money, MoneyAbove0(o_.StartingValue)),
+                    fields_.Text("Asset Account's Title:", o_.Title, true),
+                    fields_.List(kOwner, ListSource::PersonsAndAccounts, field_mode::Owner, o_.InitialOwner, true),
+                    fields_.List(kJointOwner, ListSource::PersonsAndAccounts, field_mode::Owner, o_.InitialJointOwner),
+                    fields_.Money(kStartingValue, o_.StartingValue),
                     SpacerField(1),
                     OptionField("Normal Account Or Trust (Default):", !o_.IrrevocableTrust && !o_.JointTrustConverting),
-                    OptionField("Joint Trust Converting To Family Trust:", o_.JointTrustConverting),
-                    OptionField("Irrevocable Trust:", o_.IrrevocableTrust),
+                    fields_.Option("Joint Trust Converting To Family Trust:", o_.JointTrustConverting),
+                    fields_.Option("Irrevocable Trust:", o_.IrrevocableTrust),
                 };
                 page.Rules.AssetAccount = true;
                 page.Rules.IrrevocableTrustOption = page.IndexOf("Irrevocable Trust:");
@@ -646,10 +657,10 @@ public:
             case page_id::AssetTax: {
                 page.Prompt = JoinPrompt({first, "Please indicate below the tax treatment of this account."});
                 const bool both = o_.TaxExemptFed && o_.TaxExemptState;
-                page.Fields.push_back(OptionField("Tax Normal - Short Term Gains (default):", o_.TaxNormal));
-                page.Fields.push_back(OptionField("Tax Normal - Long Term Capital Gain:", o_.TaxNormalLongTerm));
+                page.Fields.push_back(fields_.Option("Tax Normal - Short Term Gains (default):", o_.TaxNormal));
+                page.Fields.push_back(fields_.Option("Tax Normal - Long Term Capital Gain:", o_.TaxNormalLongTerm));
                 if (offersDeferred_)
-                    page.Fields.push_back(OptionField("Tax Normal - Deferred Taxes:", o_.TaxNormalDeferred));
+                    page.Fields.push_back(fields_.Option("Tax Normal - Deferred Taxes:", o_.TaxNormalDeferred));
                 page.Fields.push_back(OptionField("Tax Exempt Federal:", o_.TaxExemptFed && !both));
                 page.Fields.push_back(OptionField("Tax Exempt State:", o_.TaxExemptState && !both));
                 page.Fields.push_back(OptionField("Tax Exempt Federal And State:", both));
@@ -660,65 +671,44 @@ public:
                 page.Prompt = JoinPrompt({first, "Please indicate below any special instructions for withdrawals for "
                                                  "living expenses from this account."});
                 page.Fields = {
-                    OptionField("Withdrawals Are Unrestricted (default):", o_.WithdrawalsForPlanPayoutAreUnrestricted),
-                    OptionField("Withdrawals Only As Specified:", o_.WithdrawalsForPlanPayoutAsSpecified),
-                    OptionField("Withdrawals Are Not Allowed:", o_.WithdrawalsForPlanPayoutNotAllowed),
+                    fields_.Option("Withdrawals Are Unrestricted (default):",
+                                   o_.WithdrawalsForPlanPayoutAreUnrestricted),
+                    fields_.Option("Withdrawals Only As Specified:", o_.WithdrawalsForPlanPayoutAsSpecified),
+                    fields_.Option("Withdrawals Are Not Allowed:", o_.WithdrawalsForPlanPayoutNotAllowed),
                 };
                 if (!o_.TaxNormalLongTerm)
-                    page.Fields.push_back(OptionField("Total Balance Is Used Up Yearly:", o_.TotalBalanceIsSpentYearly));
+                    page.Fields.push_back(
+                        fields_.Option("Total Balance Is Used Up Yearly:", o_.TotalBalanceIsSpentYearly));
                 break;
             default:
                 page = RatesPage(first);
                 break;
         }
-        FocusFirst(page);
         return page;
     }
 
     bool Write(Page& page, int) override {
+        if (page_ == page_id::AssetRates && !CheckDeviationHasRate(page, c_.host)) return false;
+        fields_.WriteBack(page);
         switch (page_) {
             case page_id::AssetMain:
-                o_.Title = TextOf(page, "Asset Account's Title:");
-                o_.InitialOwner = TextOf(page, kOwner);
-                o_.InitialJointOwner = TextOf(page, kJointOwner);
                 ConfirmInitialOwners(o_);
-                o_.StartingValue = MoneyOf(page, kStartingValue);
-                o_.JointTrustConverting = FlagOf(page, "Joint Trust Converting To Family Trust:");
-                o_.IrrevocableTrust = FlagOf(page, "Irrevocable Trust:");
                 ApplyNewAssetWithdrawalOption(o_, wasNew_);
-                return true;
+                break;
             case page_id::AssetTax: {
                 const bool both = FlagOf(page, "Tax Exempt Federal And State:");
-                o_.TaxNormal = FlagOf(page, "Tax Normal - Short Term Gains (default):");
-                o_.TaxNormalLongTerm = FlagOf(page, "Tax Normal - Long Term Capital Gain:");
-                if (Has(page, "Tax Normal - Deferred Taxes:"))
-                    o_.TaxNormalDeferred = FlagOf(page, "Tax Normal - Deferred Taxes:");
                 o_.TaxExemptFed = FlagOf(page, "Tax Exempt Federal:") || both;
                 o_.TaxExemptState = FlagOf(page, "Tax Exempt State:") || both;
                 ApplyNewAssetWithdrawalOption(o_, wasNew_);
-                return true;
+                break;
             }
-            case page_id::AssetWithdrawal:
-                o_.WithdrawalsForPlanPayoutAreUnrestricted = FlagOf(page, "Withdrawals Are Unrestricted (default):");
-                o_.WithdrawalsForPlanPayoutAsSpecified = FlagOf(page, "Withdrawals Only As Specified:");
-                o_.WithdrawalsForPlanPayoutNotAllowed = FlagOf(page, "Withdrawals Are Not Allowed:");
-                if (Has(page, "Total Balance Is Used Up Yearly:"))
-                    o_.TotalBalanceIsSpentYearly = FlagOf(page, "Total Balance Is Used Up Yearly:");
-                return true;
+            case page_id::AssetRates:
+                if (Has(page, kCostBasis)) ConfirmCostBasis(o_);
+                ConfirmAssetRatesPage(o_);
+                break;
             default:
                 break;
         }
-        if (!CheckDeviationHasRate(page, c_.host)) return false;
-        if (Has(page, kCostBasis)) {
-            o_.CostBasis = MoneyOf(page, kCostBasis);
-            ConfirmCostBasis(o_);
-        }
-        o_.SpecificROIForThisAccount = RateOf(page, kSpecificROI);
-        o_.SpecificSDForThisAccountROI = RateOf(page, kSpecificSD);
-        o_.SpecificTaxRateForThisAccount =
-            RateOf(page, Has(page, kLongTermTax) ? kLongTermTax : kSpecificTax);
-        if (Has(page, kLongTermShare)) o_.LongTermCapitalGainPercentage = RateOf(page, kLongTermShare);
-        ConfirmAssetRatesPage(o_);
         return true;
     }
 
@@ -760,15 +750,16 @@ private:
         }
         page.Prompt = JoinPrompt(parts);
         if (longTerm) {
-            page.Fields.push_back(NumberField(kCostBasis, field_mode::Money,
-                                              o_.StartingValue > Currency() ? FormatMoneyEntry(o_.CostBasis) : ""));
+            page.Fields.push_back(fields_.Bind(
+                NumberField(kCostBasis, field_mode::Money,
+                            o_.StartingValue > Currency() ? FormatMoneyEntry(o_.CostBasis) : ""),
+                o_.CostBasis));
         }
-        AddEarningsFields(page, o_.SpecificROIForThisAccount, o_.SpecificSDForThisAccountROI);
-        page.Fields.push_back(PercentField(longTerm ? kLongTermTax : kSpecificTax,
-                                           PercentUnlessNotEntered(o_.SpecificTaxRateForThisAccount)));
-        if (!longTerm) {
-            page.Fields.push_back(PercentField(kLongTermShare, PercentAbove0(o_.LongTermCapitalGainPercentage)));
-        }
+        AddEarningsFields(page, fields_, o_.SpecificROIForThisAccount, o_.SpecificSDForThisAccountROI);
+        page.Fields.push_back(fields_.Bind(PercentField(longTerm ? kLongTermTax : kSpecificTax,
+                                                        PercentUnlessNotEntered(o_.SpecificTaxRateForThisAccount)),
+                                           o_.SpecificTaxRateForThisAccount));
+        if (!longTerm) page.Fields.push_back(fields_.Percent(kLongTermShare, o_.LongTermCapitalGainPercentage));
         return page;
     }
 
@@ -780,13 +771,13 @@ private:
 
 // ---- IRAs -----------------------------------------------------------------------------------
 
-class IraPages final : public PageSequence {
+class IraPages final : public BoundPages {
 public:
     IraPages(IRA& ira, const CatalogueContext& c) : o_(ira), c_(c) {}
     std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Ira); }
     void Begin() override { BeginEdit(o_); }
 
-    Page Build() override {
+    Page Compose() override {
         Page page;
         switch (page_) {
             case page_id::IraMain:
@@ -799,9 +790,9 @@ public:
                     "earlier if needed to fund living expenses after tax normal accounts are exhausted.";
                 page.BackEnabled = false;
                 page.Fields = {
-                    TextField("IRA or 401(k) Title:", o_.Title, true),
-                    ListField(kOwner, ListSource::Persons, field_mode::Owner, o_.Owner, true),
-                    NumberField(kStartingValue, field_mode::Money, MoneyAbove0(o_.StartingValue)),
+                    fields_.Text("IRA or 401(k) Title:", o_.Title, true),
+                    fields_.List(kOwner, ListSource::Persons, field_mode::Owner, o_.Owner, true),
+                    fields_.Money(kStartingValue, o_.StartingValue),
                     SpacerField(1),
                     SpacerField(1),
                     CheckField("This is a Roth IRA or a Roth 401(k):", o_.RothIRA),
@@ -818,11 +809,11 @@ public:
                      "this case, ignore the options below as they are not used. Indicate below the source of any "
                      "required income tax payment."});
                 page.Fields = {
-                    OptionField("Pay from outside source, no accounts reduced:", o_.RothIRATaxFromOtherSourceOption),
-                    OptionField("Pay from rolled-over IRA amount:", o_.RothIRATaxFromRothIRAOption),
-                    OptionField("Pay from the account selected below:", o_.RothIRATaxFromSelectedAccountOption),
-                    ListField("Pay From:", ListSource::AccountsWithoutIRAs, field_mode::Destination,
-                              o_.RothIRATaxSourceTitle),
+                    fields_.Option("Pay from outside source, no accounts reduced:", o_.RothIRATaxFromOtherSourceOption),
+                    fields_.Option("Pay from rolled-over IRA amount:", o_.RothIRATaxFromRothIRAOption),
+                    fields_.Option("Pay from the account selected below:", o_.RothIRATaxFromSelectedAccountOption),
+                    fields_.List("Pay From:", ListSource::AccountsWithoutIRAs, field_mode::Destination,
+                                 o_.RothIRATaxSourceTitle),
                 };
                 break;
             default:
@@ -833,30 +824,25 @@ public:
                      "rate, indicate this specific rate below."});
                 page.MoreEnabled = false;
                 page.HeightTwips = 7600;
-                AddEarningsFields(page, o_.SpecificROIForThisAccount, o_.SpecificSDForThisAccountROI);
+                AddEarningsFields(page, fields_, o_.SpecificROIForThisAccount, o_.SpecificSDForThisAccountROI);
                 if (!o_.RothIRA) {
                     page.Fields.push_back(
                         PercentField(kSpecificTax, PercentUnlessNotEntered(o_.SpecificTaxRateForThisAccount)));
                 }
                 break;
         }
-        FocusFirst(page);
         return page;
     }
 
     bool Write(Page& page, int) override {
+        if (page_ == page_id::IraRates && !CheckDeviationHasRate(page, c_.host)) return false;
+        fields_.WriteBack(page);
         switch (page_) {
             case page_id::IraMain:
-                o_.Title = TextOf(page, "IRA or 401(k) Title:");
-                o_.Owner = TextOf(page, kOwner);
-                o_.StartingValue = MoneyOf(page, kStartingValue);
                 SetRothIRA(o_, FlagOf(page, "This is a Roth IRA or a Roth 401(k):"));
                 return true;
             case page_id::IraRoth:
-                o_.RothIRATaxFromOtherSourceOption = FlagOf(page, "Pay from outside source, no accounts reduced:");
-                o_.RothIRATaxFromRothIRAOption = FlagOf(page, "Pay from rolled-over IRA amount:");
-                o_.RothIRATaxFromSelectedAccountOption = FlagOf(page, "Pay from the account selected below:");
-                o_.RothIRATaxSourceTitle = TextOf(page, "Pay From:");
+                // The choices stay written even when the checks below refuse the page.
                 if (!o_.RothIRATaxSourceTitle.empty() && !o_.RothIRATaxFromSelectedAccountOption) {
                     ShowPageWarning(c_.host,
                                     "You mistakenly have specified one of your plan's accounts as a source of the "
@@ -871,17 +857,13 @@ public:
                 }
                 return true;
             default:
-                break;
+                if (o_.RothIRA) {
+                    o_.SpecificTaxRateForThisAccount = 0;
+                } else {
+                    SetIRASpecificTaxRate(o_, RateOf(page, kSpecificTax));
+                }
+                return true;
         }
-        if (!CheckDeviationHasRate(page, c_.host)) return false;
-        o_.SpecificROIForThisAccount = RateOf(page, kSpecificROI);
-        o_.SpecificSDForThisAccountROI = RateOf(page, kSpecificSD);
-        if (o_.RothIRA) {
-            o_.SpecificTaxRateForThisAccount = 0;
-        } else {
-            SetIRASpecificTaxRate(o_, RateOf(page, kSpecificTax));
-        }
-        return true;
     }
 
     void GoNext() override {
@@ -900,13 +882,13 @@ private:
 
 // ---- Pensions -------------------------------------------------------------------------------
 
-class PensionPages final : public PageSequence {
+class PensionPages final : public BoundPages {
 public:
     PensionPages(PENSION& pension, const CatalogueContext& c) : o_(pension), c_(c) {}
     std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Pension); }
     void Begin() override { BeginEdit(o_); }
 
-    Page Build() override {
+    Page Compose() override {
         Page page;
         const bool other = o_.OtherIncome;
         switch (page_) {
@@ -922,9 +904,9 @@ public:
                 page.CloseEnabled = false;
                 page.BackEnabled = false;
                 page.Fields = {
-                    TextField("Title:", o_.Title, true),
-                    ListField(kOwner, ListSource::Persons, field_mode::Owner, o_.Owner, true),
-                    NumberField("Payment Start Year:", field_mode::Year, WholeAbove0(o_.PensionStartYear)),
+                    fields_.Text("Title:", o_.Title, true),
+                    fields_.List(kOwner, ListSource::Persons, field_mode::Owner, o_.Owner, true),
+                    fields_.Whole("Payment Start Year:", field_mode::Year, o_.PensionStartYear),
                     NumberField(kPaymentAmount, field_mode::Money,
                                 MoneyAbove0(FirstAmountAbove0(o_.SingleLifeAnnuityAmount, o_.TermCertainAmount,
                                                               o_.ContingentAnnuitantLifeAnnuityAmount))),
@@ -942,10 +924,10 @@ public:
                      ""});
                 page.MoreEnabled = false;
                 page.Fields = {
-                    PercentField("If not indexed by COLA, enter rate:", Percent0OrMore(o_.IndexRate)),
+                    fields_.Bind(PercentField("If not indexed by COLA, enter rate:", Percent0OrMore(o_.IndexRate)),
+                                 o_.IndexRate),
                     SpacerField(1),
-                    PercentField("Survivor benefit percentage:", PercentAbove0(o_.ContingentBeneficiaryPercentage),
-                                 true),
+                    fields_.Percent("Survivor benefit percentage:", o_.ContingentBeneficiaryPercentage, true),
                 };
                 break;
             case page_id::PensionOption:
@@ -969,15 +951,15 @@ public:
                            : "Please indicate below the final detail about the pension option that you selected."});
                 page.CloseEnabled = false;
                 if (other || o_.TermCertainPayoutOption) {
-                    page.Fields.push_back(NumberField(other ? "Other Income Period:" : "Term Certain Period:",
-                                                      field_mode::Period, FormatPeriodEntry(o_.TermCertainPeriod),
-                                                      true));
+                    const std::string caption = other ? "Other Income Period:" : "Term Certain Period:";
+                    page.Fields.push_back(fields_.Bind(
+                        NumberField(caption, field_mode::Period, FormatPeriodEntry(o_.TermCertainPeriod), true),
+                        o_.TermCertainPeriod));
                 } else {
-                    page.Fields.push_back(PercentField(kContingentShare,
-                                                       PercentAbove0(o_.ContingentBeneficiaryPercentage), true));
+                    page.Fields.push_back(fields_.Percent(kContingentShare, o_.ContingentBeneficiaryPercentage, true));
                     if (o_.IndexRate > 0) {
                         page.Fields.push_back(SpacerField(1));
-                        page.Fields.push_back(CheckField(kIndexContinues, o_.IndexContinues));
+                        page.Fields.push_back(fields_.Check(kIndexContinues, o_.IndexContinues));
                     }
                 }
                 break;
@@ -991,29 +973,24 @@ public:
                      "If the tax rate for this payment is different than the global tax rate, indicate this specific "
                      "rate below."});
                 page.MoreEnabled = false;
-                page.Fields = {PercentField(kSpecificTax, PercentUnlessNotEntered(o_.SpecificTaxRateForThisAccount))};
+                page.Fields = {fields_.Bind(
+                    PercentField(kSpecificTax, PercentUnlessNotEntered(o_.SpecificTaxRateForThisAccount)),
+                    o_.SpecificTaxRateForThisAccount)};
                 break;
         }
-        FocusFirst(page);
         return page;
     }
 
     bool Write(Page& page, int) override {
+        fields_.WriteBack(page);
         switch (page_) {
             case page_id::PensionMain: {
-                o_.Title = TextOf(page, "Title:");
-                o_.Owner = TextOf(page, kOwner);
-                o_.PensionStartYear = WholeOf(page, "Payment Start Year:");
                 PensionKind kind = PensionKind::Pension;
                 if (FlagOf(page, kSocialSecurityReceipts)) kind = PensionKind::SocialSecurity;
                 if (FlagOf(page, kOtherIncomeReceipts)) kind = PensionKind::OtherIncome;
                 ConfirmPensionFirstPage(o_, kind, MoneyOf(page, kPaymentAmount));
                 return true;
             }
-            case page_id::PensionSocialSecurity:
-                o_.IndexRate = RateOf(page, "If not indexed by COLA, enter rate:");
-                o_.ContingentBeneficiaryPercentage = RateOf(page, "Survivor benefit percentage:");
-                return true;
             case page_id::PensionOption: {
                 PensionOption option = PensionOption::SingleLife;
                 if (FlagOf(page, kTermCertain)) option = PensionOption::TermCertain;
@@ -1022,14 +999,7 @@ public:
                                          PensionPaymentAmount(o_));
                 return true;
             }
-            case page_id::PensionDetails:
-                if (Has(page, "Other Income Period:")) o_.TermCertainPeriod = WholeOf(page, "Other Income Period:");
-                if (Has(page, "Term Certain Period:")) o_.TermCertainPeriod = WholeOf(page, "Term Certain Period:");
-                if (Has(page, kContingentShare)) o_.ContingentBeneficiaryPercentage = RateOf(page, kContingentShare);
-                if (Has(page, kIndexContinues)) o_.IndexContinues = FlagOf(page, kIndexContinues);
-                return true;
             default:
-                o_.SpecificTaxRateForThisAccount = RateOf(page, kSpecificTax);
                 return true;
         }
     }
@@ -1090,13 +1060,13 @@ private:
 
 // ---- Annuities ------------------------------------------------------------------------------
 
-class AnnuityPages final : public PageSequence {
+class AnnuityPages final : public BoundPages {
 public:
     AnnuityPages(ANNUITY& annuity, const CatalogueContext& c) : o_(annuity), c_(c) {}
     std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Annuity); }
     void Begin() override { BeginEdit(o_); }
 
-    Page Build() override {
+    Page Compose() override {
         Page page;
         const std::string first = Quoted("Enter more information about annuity account \"", o_.Title);
         switch (page_) {
@@ -1104,19 +1074,17 @@ public:
                 page.Prompt = "Enter information about an annuity account of the retirement plan.";
                 page.BackEnabled = false;
                 page.Fields = {
-                    TextField("Annuity's Title:", o_.Title, true),
-                    ListField(kOwner, ListSource::PersonsAndAccounts, field_mode::Owner, o_.InitialOwner, true),
-                    ListField(kJointOwner, ListSource::PersonsAndAccounts, field_mode::Owner, o_.InitialJointOwner),
-                    NumberField(kStartingValue, field_mode::Money, MoneyAbove0(o_.StartingValue)),
-                    NumberField("Starting Value Of Your Contribution:", field_mode::Money,
-                                MoneyAbove0(o_.StartingContributionValue)),
-                    NumberField("Annuity Commencement Year:", field_mode::Year,
-                                WholeAbove0(o_.AnnuityCommencementYear)),
+                    fields_.Text("Annuity's Title:", o_.Title, true),
+                    fields_.List(kOwner, ListSource::PersonsAndAccounts, field_mode::Owner, o_.InitialOwner, true),
+                    fields_.List(kJointOwner, ListSource::PersonsAndAccounts, field_mode::Owner, o_.InitialJointOwner),
+                    fields_.Money(kStartingValue, o_.StartingValue),
+                    fields_.Money("Starting Value Of Your Contribution:", o_.StartingContributionValue),
+                    fields_.Whole("Annuity Commencement Year:", field_mode::Year, o_.AnnuityCommencementYear),
                     NumberField(kAnnuityAmount, field_mode::Money,
                                 MoneyAbove0(FirstAmountAbove0(o_.SingleLifeAnnuityAmount, o_.TermCertainAmount,
                                                               o_.ContingentAnnuitantLifeAnnuityAmount))),
                     SpacerField(1),
-                    CheckField("This Is A Variable Annuity:", o_.VariableAnnuity),
+                    fields_.Check("This Is A Variable Annuity:", o_.VariableAnnuity),
                 };
                 break;
             case page_id::AnnuityOption:
@@ -1133,23 +1101,22 @@ public:
                     {first, "Please indicate below the details about the annuity income option that you selected."});
                 switch (ChosenAnnuityOption(o_)) {
                     case AnnuityOption::SingleLife:
-                        page.Fields = {NumberField("Single Life Annuity Amount:", field_mode::Money,
-                                                   MoneyAbove0(o_.SingleLifeAnnuityAmount), true)};
+                        page.Fields = {fields_.Money("Single Life Annuity Amount:", o_.SingleLifeAnnuityAmount, true)};
                         break;
                     case AnnuityOption::TermCertain:
                         page.Fields = {
-                            NumberField("Term Certain Period:", field_mode::Period,
-                                        FormatPeriodEntry(o_.TermCertainPeriod), true),
-                            NumberField("Term Certain Amount:", field_mode::Money, MoneyAbove0(o_.TermCertainAmount),
-                                        true),
+                            fields_.Bind(NumberField("Term Certain Period:", field_mode::Period,
+                                                     FormatPeriodEntry(o_.TermCertainPeriod), true),
+                                         o_.TermCertainPeriod),
+                            fields_.Money("Term Certain Amount:", o_.TermCertainAmount, true),
                         };
                         break;
                     case AnnuityOption::ContingentAnnuitant:
                         page.Fields = {
-                            NumberField("Contingent Annuitant Life Annuity Amount:", field_mode::Money,
-                                        MoneyAbove0(o_.ContingentAnnuitantLifeAnnuityAmount), true),
-                            PercentField("Contingent Beneficiary Percentage:",
-                                         PercentAbove0(o_.ContingentBeneficiaryPercentage), true),
+                            fields_.Money("Contingent Annuitant Life Annuity Amount:",
+                                          o_.ContingentAnnuitantLifeAnnuityAmount, true),
+                            fields_.Percent("Contingent Beneficiary Percentage:", o_.ContingentBeneficiaryPercentage,
+                                            true),
                         };
                         break;
                 }
@@ -1161,26 +1128,21 @@ public:
                      "specific rate below."});
                 page.MoreEnabled = false;
                 page.HeightTwips = 7600;
-                AddEarningsFields(page, o_.SpecificROIForThisAccount, o_.SpecificSDForThisAccountROI);
+                AddEarningsFields(page, fields_, o_.SpecificROIForThisAccount, o_.SpecificSDForThisAccountROI);
                 page.Fields.push_back(
-                    PercentField(kSpecificTax, PercentUnlessNotEntered(o_.SpecificTaxRateForThisAccount)));
+                    fields_.Bind(PercentField(kSpecificTax, PercentUnlessNotEntered(o_.SpecificTaxRateForThisAccount)),
+                                 o_.SpecificTaxRateForThisAccount));
                 break;
         }
-        FocusFirst(page);
         return page;
     }
 
     bool Write(Page& page, int) override {
+        if (page_ == page_id::AnnuityRates && !CheckDeviationHasRate(page, c_.host)) return false;
+        fields_.WriteBack(page);
         switch (page_) {
             case page_id::AnnuityMain:
-                o_.Title = TextOf(page, "Annuity's Title:");
-                o_.InitialOwner = TextOf(page, kOwner);
-                o_.InitialJointOwner = TextOf(page, kJointOwner);
                 ConfirmInitialOwners(o_);
-                o_.StartingValue = MoneyOf(page, kStartingValue);
-                o_.StartingContributionValue = MoneyOf(page, "Starting Value Of Your Contribution:");
-                o_.AnnuityCommencementYear = WholeOf(page, "Annuity Commencement Year:");
-                o_.VariableAnnuity = FlagOf(page, "This Is A Variable Annuity:");
                 firstPageAmount_ = MoneyOf(page, kAnnuityAmount);
                 ConfirmAnnuityFirstPage(o_, firstPageAmount_);
                 return true;
@@ -1191,23 +1153,7 @@ public:
                 ConfirmAnnuityIncomeOption(o_, option, firstPageAmount_);
                 return true;
             }
-            case page_id::AnnuityDetails:
-                if (Has(page, "Single Life Annuity Amount:"))
-                    o_.SingleLifeAnnuityAmount = MoneyOf(page, "Single Life Annuity Amount:");
-                if (Has(page, "Term Certain Period:")) {
-                    o_.TermCertainPeriod = WholeOf(page, "Term Certain Period:");
-                    o_.TermCertainAmount = MoneyOf(page, "Term Certain Amount:");
-                }
-                if (Has(page, "Contingent Annuitant Life Annuity Amount:")) {
-                    o_.ContingentAnnuitantLifeAnnuityAmount = MoneyOf(page, "Contingent Annuitant Life Annuity Amount:");
-                    o_.ContingentBeneficiaryPercentage = RateOf(page, "Contingent Beneficiary Percentage:");
-                }
-                return true;
             default:
-                if (!CheckDeviationHasRate(page, c_.host)) return false;
-                o_.SpecificROIForThisAccount = RateOf(page, kSpecificROI);
-                o_.SpecificSDForThisAccountROI = RateOf(page, kSpecificSD);
-                o_.SpecificTaxRateForThisAccount = RateOf(page, kSpecificTax);
                 return true;
         }
     }
@@ -1258,13 +1204,13 @@ private:
 
 // ---- Insurances -----------------------------------------------------------------------------
 
-class InsurancePages final : public PageSequence {
+class InsurancePages final : public BoundPages {
 public:
     InsurancePages(INSURANCE& insurance, const CatalogueContext& c) : o_(insurance), c_(c) {}
     std::string CaptionSuffix() const override { return CaptionSuffixFor(type_word::Insurance); }
     void Begin() override { BeginEdit(o_); }
 
-    Page Build() override {
+    Page Compose() override {
         Page page;
         switch (page_) {
             case page_id::InsuranceMain:
@@ -1274,21 +1220,21 @@ public:
                      "Enter information about an insurance policy of your retirement plan."});
                 page.BackEnabled = false;
                 page.Fields = {
-                    TextField("Insurance Policy's Title:", o_.Title, true),
-                    ListField(kOwner, ListSource::PersonsAndAccounts, field_mode::Owner, o_.Owner, true),
-                    ListField("Insured Person:", ListSource::Persons, field_mode::Text, o_.InsuredPerson),
-                    ListField("Joint Insured Person:", ListSource::Persons, field_mode::Text, o_.JointInsuredPerson),
-                    NumberField("Benefit Amount:", field_mode::Money, MoneyAbove0(o_.BenefitAmount)),
+                    fields_.Text("Insurance Policy's Title:", o_.Title, true),
+                    fields_.List(kOwner, ListSource::PersonsAndAccounts, field_mode::Owner, o_.Owner, true),
+                    fields_.List("Insured Person:", ListSource::Persons, field_mode::Text, o_.InsuredPerson),
+                    fields_.List("Joint Insured Person:", ListSource::Persons, field_mode::Text, o_.JointInsuredPerson),
+                    fields_.Money("Benefit Amount:", o_.BenefitAmount),
                 };
                 break;
             case page_id::InsuranceType:
                 page.Prompt = JoinPrompt({Quoted("Enter more information about insurance policy \"", o_.Title),
                                           "Please indicate below the type of insurance policy this is."});
                 page.Fields = {
-                    OptionField("Straight Life Policy:", o_.StraightLifePolicy),
-                    OptionField("Second To Die Policy:", o_.SecondToDiePolicy),
-                    OptionField("Variable Policy:", o_.VariablePolicy),
-                    NumberField("Present Value Of Variable Policy:", field_mode::Money, MoneyAbove0(o_.PresentValue)),
+                    fields_.Option("Straight Life Policy:", o_.StraightLifePolicy),
+                    fields_.Option("Second To Die Policy:", o_.SecondToDiePolicy),
+                    fields_.Option("Variable Policy:", o_.VariablePolicy),
+                    fields_.Money("Present Value Of Variable Policy:", o_.PresentValue),
                 };
                 break;
             default:
@@ -1296,34 +1242,16 @@ public:
                                           kYouWillBeAskedEarningsAndSD, SpecificEarningsText("insurance")});
                 page.MoreEnabled = false;
                 page.HeightTwips = 7600;
-                AddEarningsFields(page, o_.SpecificROIForThisAccount, o_.SpecificSDForThisAccountROI);
+                AddEarningsFields(page, fields_, o_.SpecificROIForThisAccount, o_.SpecificSDForThisAccountROI);
                 break;
         }
-        FocusFirst(page);
         return page;
     }
 
     bool Write(Page& page, int) override {
-        switch (page_) {
-            case page_id::InsuranceMain:
-                o_.Title = TextOf(page, "Insurance Policy's Title:");
-                o_.Owner = TextOf(page, kOwner);
-                o_.InsuredPerson = TextOf(page, "Insured Person:");
-                o_.JointInsuredPerson = TextOf(page, "Joint Insured Person:");
-                o_.BenefitAmount = MoneyOf(page, "Benefit Amount:");
-                return true;
-            case page_id::InsuranceType:
-                o_.StraightLifePolicy = FlagOf(page, "Straight Life Policy:");
-                o_.SecondToDiePolicy = FlagOf(page, "Second To Die Policy:");
-                o_.VariablePolicy = FlagOf(page, "Variable Policy:");
-                o_.PresentValue = MoneyOf(page, "Present Value Of Variable Policy:");
-                return true;
-            default:
-                if (!CheckDeviationHasRate(page, c_.host)) return false;
-                o_.SpecificROIForThisAccount = RateOf(page, kSpecificROI);
-                o_.SpecificSDForThisAccountROI = RateOf(page, kSpecificSD);
-                return true;
-        }
+        if (page_ == page_id::InsuranceRates && !CheckDeviationHasRate(page, c_.host)) return false;
+        fields_.WriteBack(page);
+        return true;
     }
 
     void GoNext() override {

@@ -84,34 +84,23 @@ void PageEngine::Abandon() {
     Finish(button_code::Cancel);
 }
 
-PageEngine::Outcome PageEngine::PressMonteCarlo(int code) {
-    monteCarlo_->ButtonPressed();
-    switch (code) {
-        case button_code::Cancel:
-            sequence_->OnCancel();
-            Finish(button_code::Cancel);
-            return Outcome::Finished;
-        case button_code::Back:
-            if (!page_.BackEnabled) return Outcome::Stay;
-            sequence_->GoBack();
-            ShowPage();
-            return Outcome::NewPage;
-        case button_code::Close: {
-            auto* params = dynamic_cast<Parameters*>(&object_);
-            const int result = monteCarlo_->Confirm(*params, host_);
-            if (result == 0) return Outcome::Stay;
-            if (result != button_code::Cancel) sequence_->OnClose();
-            Finish(result);
-            return Outcome::Finished;
-        }
-        default:
-            return Outcome::Stay;
-    }
+PageEngine::Outcome PageEngine::CloseMonteCarlo() {
+    auto* params = dynamic_cast<Parameters*>(&object_);
+    const int result = monteCarlo_->Confirm(*params, host_);
+    if (result == 0) return Outcome::Stay;
+    if (result != button_code::Cancel) sequence_->OnClose();
+    Finish(result);
+    return Outcome::Finished;
 }
 
 PageEngine::Outcome PageEngine::Press(int code) {
     if (finished_ || !sequence_) return Outcome::Finished;
-    if (page_.MonteCarlo && monteCarlo_) return PressMonteCarlo(code);
+    if (page_.MonteCarlo && monteCarlo_) {
+        // The simulation page has its own Close; Cancel and Back work as on any page.
+        monteCarlo_->ButtonPressed();
+        if (code == button_code::Close) return CloseMonteCarlo();
+        if (code != button_code::Cancel && code != button_code::Back) return Outcome::Stay;
+    }
 
     switch (code) {
         case button_code::Cancel:

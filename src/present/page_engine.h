@@ -65,7 +65,7 @@ public:
 
 private:
     void ShowPage();
-    Outcome PressMonteCarlo(int code);
+    Outcome CloseMonteCarlo();
     void Finish(int code);
 
     Plan& plan_;

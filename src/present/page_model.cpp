@@ -94,6 +94,13 @@ PageField SpacerField(int units) {
     return f;
 }
 
+std::string MoneyAbove0(Currency c) { return c > Currency() ? FormatMoneyEntry(c) : ""; }
+std::string Money0OrMore(Currency c) { return c >= Currency() ? FormatMoneyEntry(c) : ""; }
+std::string WholeAbove0(long v) { return v > 0 ? FormatIntegerEntry(v) : ""; }
+std::string Percent0OrMore(Single r) { return r >= 0 ? FormatPercent(r) : ""; }
+std::string PercentAbove0(Single r) { return r > 0 ? FormatPercent(r) : ""; }
+std::string PercentUnlessNotEntered(Single r) { return IsNotEntered(r) ? "" : FormatPercent(r); }
+
 std::string JoinPrompt(const std::vector<std::string>& parts) {
     std::string text;
     for (std::size_t i = 0; i < parts.size(); ++i) {

@@ -140,6 +140,15 @@ PageField PercentField(std::string caption, std::string text, bool required = fa
 PageField NumberField(std::string caption, int mode, std::string text, bool required = false);
 PageField SpacerField(int units = 1);
 
+// What a field shows for a property: its entry form, or nothing when the value counts as not
+// entered (0 or below, below 0, or the not-entered rate).
+std::string MoneyAbove0(Currency c);
+std::string Money0OrMore(Currency c);
+std::string WholeAbove0(long v);
+std::string Percent0OrMore(Single r);
+std::string PercentAbove0(Single r);
+std::string PercentUnlessNotEntered(Single r);
+
 // Prompt paragraphs joined by two CR LF pairs (an empty part gives an empty line).
 std::string JoinPrompt(const std::vector<std::string>& parts);
 
