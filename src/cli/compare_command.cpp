@@ -71,9 +71,7 @@ int CalculateSide(PlanSide& side, const Clock& clock, bool printMessages, Headle
     if (printMessages) side.host->SetMessageListener(&PrintLabelledMessage, &side);
     if (const int rc = LoadPlan(side.path, side.plan, *side.host); rc != kExitCompleted) return rc;
     if (!ChecksBeforeCalculation(side.plan, *side.host)) return kExitStopped;
-    const Parameters& params = *side.plan.Params();
-    side.session = CalcSession::StartingOn(clock, params.TaxAct2001RescindedAtSunsetYear,
-                                           params.TaxAct2003RescindedAtSunsetYear);
+    side.session = StartSession(*side.plan.Params(), clock);
     side.outcome = CalculateOnce(side.plan, *side.session, *side.host, clock);
     if (side.outcome.complete && side.plan.PlanResults) {
         PLANRESULTS& results = *side.plan.PlanResults;
@@ -85,17 +83,12 @@ int CalculateSide(PlanSide& side, const Clock& clock, bool printMessages, Headle
     return side.outcome.complete ? kExitCompleted : kExitStopped;
 }
 
-// The simulation of a calculated plan, after its plain calculation as in `simulate`, with `trials`
-// trials and the seed given (else the plan's, or 123 when it has none).
-void SimulateSide(PlanSide& side, const Clock& clock, int trials, bool seedGiven, int seed, int threads) {
+// The simulation of a calculated plan, after its plain calculation as in `simulate`.
+void SimulateSide(PlanSide& side, const Clock& clock, std::optional<int> trials, std::optional<int> seed,
+                  int threads) {
     if (!side.outcome.complete || !side.session) return;
     Parameters& params = *side.plan.Params();
-    params.Trials = static_cast<Integer>(trials);
-    if (seedGiven) {
-        params.Seed = static_cast<Integer>(seed);
-    } else if (params.Seed <= 0) {
-        params.Seed = 123;
-    }
+    ChooseTrialsAndSeed(params, trials, seed);
     side.simulated = true;
     side.trials = params.Trials;
     side.seed = params.Seed;
@@ -339,13 +332,10 @@ CompareCommand::CompareCommand(CLI::App& app) {
     command_->add_option("B", planB_, "The second plan; differences are B minus A")->required();
     command_->add_option("--today", today_, "The date the calculations take as today (YYYY-MM-DD)");
     command_->add_option("--format", format_, "Output: text or json")->check(CLI::IsMember({"text", "json"}));
-    trialsOption_ =
-        command_->add_option("--trials", trials_, "Also simulate both plans with this many trials")
-            ->check(CLI::Range(1, 32767));
-    seedOption_ =
-        command_
-            ->add_option("--seed", seed_, "Random seed of both simulations (default: each plan's, or 123)")
-            ->check(CLI::Range(-32768, 32767));
+    command_->add_option("--trials", trials_, "Also simulate both plans with this many trials")
+        ->check(CLI::Range(1, 32767));
+    command_->add_option("--seed", seed_, "Random seed of both simulations (default: each plan's, or 123)")
+        ->check(CLI::Range(-32768, 32767));
     command_
         ->add_option(
             "--threads", threads_,
@@ -363,7 +353,7 @@ int CompareCommand::Run() {
     bool clockOk = true;
     const std::unique_ptr<Clock> clock = MakeClock(today_, clockOk);
     if (!clockOk) return kExitUsage;
-    const auto policy = answer_ == "cancel" ? HeadlessHost::Policy::Cancel : HeadlessHost::Policy::Accept;
+    const HeadlessHost::Policy policy = AnswerPolicy(answer_);
     const bool text = format_ == "text";
 
     PlanSide a;
@@ -377,11 +367,10 @@ int CompareCommand::Run() {
     const int rcB = CalculateSide(b, *clock, text, policy);
     if (rcB == kExitUnreadable) return rcB;
 
-    const bool withSimulation = trialsOption_->count() > 0;
+    const bool withSimulation = trials_.has_value();
     if (withSimulation) {
-        const bool seedGiven = seedOption_->count() > 0;
-        SimulateSide(a, *clock, trials_, seedGiven, seed_, threads_);
-        SimulateSide(b, *clock, trials_, seedGiven, seed_, threads_);
+        SimulateSide(a, *clock, trials_, seed_, threads_);
+        SimulateSide(b, *clock, trials_, seed_, threads_);
     }
 
     if (text) {

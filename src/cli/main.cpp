@@ -35,9 +35,8 @@ struct CalcOptions {
     std::string out;
     std::string dollars = "nominal";  // calc only: or "today"
     // simulate only
-    int trials = 0;
-    int seed = 0;
-    bool seedGiven = false;
+    std::optional<int> trials;
+    std::optional<int> seed;
     int threads = 0;  // 0: one per core
 };
 
@@ -50,7 +49,7 @@ int RunCalc(const CalcOptions& o) {
         return kExitUsage;
     }
 
-    HeadlessHost host(o.answer == "cancel" ? HeadlessHost::Policy::Cancel : HeadlessHost::Policy::Accept);
+    HeadlessHost host(AnswerPolicy(o.answer));
     if (o.format == "text") host.SetMessageListener(&PrintMessageToStderr, nullptr);
 
     Plan plan;
@@ -58,9 +57,7 @@ int RunCalc(const CalcOptions& o) {
 
     CalcOutcome outcome;
     if (ChecksBeforeCalculation(plan, host)) {
-        const Parameters& params = *plan.Params();
-        CalcSession session = CalcSession::StartingOn(*clock, params.TaxAct2001RescindedAtSunsetYear,
-                                                      params.TaxAct2003RescindedAtSunsetYear);
+        CalcSession session = StartSession(*plan.Params(), *clock);
         outcome = CalculateOnce(plan, session, host, *clock);
     }
 
@@ -88,7 +85,7 @@ int RunSimulate(const CalcOptions& o) {
     const std::unique_ptr<Clock> clock = MakeClock(o.today, clockOk);
     if (!clockOk) return kExitUsage;
     // The plain run shows its messages; the simulation each warning of its trials once.
-    HeadlessHost host(o.answer == "cancel" ? HeadlessHost::Policy::Cancel : HeadlessHost::Policy::Accept);
+    HeadlessHost host(AnswerPolicy(o.answer));
     if (o.format == "text") host.SetMessageListener(&PrintMessageToStderr, nullptr);
 
     Plan plan;
@@ -101,23 +98,11 @@ int RunSimulate(const CalcOptions& o) {
         return kExitStopped;
     }
     Parameters& params = *plan.Params();
-    if (o.trials > 0) params.Trials = static_cast<Integer>(o.trials);
-    if (o.seedGiven) params.Seed = static_cast<Integer>(o.seed);
-    // A plan whose simulation was never set up gets the values the simulation page offers.
-    if (params.Trials <= 0) params.Trials = 1000;
-    if (params.Seed <= 0 && !o.seedGiven) params.Seed = 123;
+    ChooseTrialsAndSeed(params, o.trials, o.seed);
 
-    CalcSession session = CalcSession::StartingOn(*clock, params.TaxAct2001RescindedAtSunsetYear,
-                                                  params.TaxAct2003RescindedAtSunsetYear);
+    CalcSession session = StartSession(params, *clock);
     const CalcOutcome plain = CalculateOnce(plan, session, host, *clock);
-    bool complete = plain.complete;
-    CalculationRunner runner(plan, session, host, *clock);
-    if (complete) {
-        runner.MonteCarloTrialMode = true;
-        runner.Threads = o.threads;
-        complete = runner.RunCalculationTrials() && !runner.CalculationCancelled();
-        if (!runner.ErrorText().empty()) std::cerr << "kelvandrum-cli: the simulation failed: " << runner.ErrorText() << "\n";
-    }
+    const bool complete = plain.complete && SimulateCalculatedPlan(plan, session, host, *clock, o.threads);
     MonteCarlo& mc = PlanMonteCarlo(plan);
     mc.PopulateMonteCarloGrid(host, session.DeterministicEndingEstate);
     const SimulationSummary summary = SummarizeSimulation(mc);
@@ -220,7 +205,7 @@ int main(int argc, char** argv) {
     simCmd->add_option("PLAN", sim.plan, "A .kel plan file or an XML plan")->required();
     simCmd->add_option("--today", sim.today, "The date the calculation takes as today (YYYY-MM-DD)");
     simCmd->add_option("--trials", sim.trials, "Number of trials (default: the plan's, or 1000)")->check(CLI::Range(1, 32767));
-    auto* seedOpt = simCmd->add_option("--seed", sim.seed, "Random seed (default: the plan's, or 123)")->check(CLI::Range(-32768, 32767));
+    simCmd->add_option("--seed", sim.seed, "Random seed (default: the plan's, or 123)")->check(CLI::Range(-32768, 32767));
     simCmd->add_option("--threads", sim.threads, "Worker threads for the trials (default: one per core); the results are the same for any number")
         ->check(CLI::Range(1, 1024));
     simCmd->add_option("--format", sim.format, "Output: text or json")->check(CLI::IsMember({"text", "json"}));
@@ -250,10 +235,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (*calcCmd) return RunCalc(calc);
-        if (*simCmd) {
-            sim.seedGiven = seedOpt->count() > 0;
-            return RunSimulate(sim);
-        }
+        if (*simCmd) return RunSimulate(sim);
         if (*checkCmd) return RunCheck(checkPath);
         if (*showCmd) return RunShow(showPath);
         if (*convertCmd) return RunConvert(convertIn, convertOut);
