@@ -25,8 +25,6 @@ namespace kel::cli {
 
 namespace {
 
-double Amount(Currency c) { return static_cast<double>(c.Raw()) / Currency::kScale; }
-
 // The figures of one plan that the comparison shows.
 struct PlanSide {
     std::string label;  // "A" or "B"
@@ -151,18 +149,6 @@ std::string StatusText(const PlanSide& side) {
     return side.outcome.complete ? "calculation complete" : "calculation stopped before its end";
 }
 
-struct EstateLine {
-    const char* caption;
-    const char* key;
-    Currency EstateGraphTotals::*member;
-};
-constexpr EstateLine kEstateLines[] = {
-    {"Estate Taxes:", "PieChartTaxAmount", &EstateGraphTotals::PieChartTaxAmount},
-    {"After Tax Inheritance:", "PieChartAfterTaxAmount", &EstateGraphTotals::PieChartAfterTaxAmount},
-    {"Tax Free Gifts:", "PieChartGiftAmount", &EstateGraphTotals::PieChartGiftAmount},
-    {"Insurance Payout:", "PieChartInsurancePayout", &EstateGraphTotals::PieChartInsurancePayout},
-};
-
 std::set<int> AllYears(const PlanSide& a, const PlanSide& b) {
     std::set<int> years;
     for (const auto& [year, record] : a.years) years.insert(year);
@@ -208,7 +194,7 @@ void PrintText(std::ostream& out, const PlanSide& a, const PlanSide& b) {
     out << "\nEnding estate and estate distribution\n";
     rows = {{"", "A", "B", "B - A"}};
     rows.push_back(MoneyRow("Ending estate of the principals:", a.EndingEstate(), b.EndingEstate()));
-    for (const EstateLine& line : kEstateLines)
+    for (const EstateTotalLine& line : kEstateTotalLines)
         rows.push_back(MoneyRow(line.caption, a.Total(line.member), b.Total(line.member)));
     PrintColumns(out, rows);
 
@@ -239,13 +225,13 @@ void PrintText(std::ostream& out, const PlanSide& a, const PlanSide& b) {
 }
 
 nlohmann::json OptionalAmount(std::optional<Currency> c) {
-    return c ? nlohmann::json(Amount(*c)) : nlohmann::json(nullptr);
+    return c ? nlohmann::json(c->ToDouble()) : nlohmann::json(nullptr);
 }
 
 nlohmann::json Triple(std::optional<Currency> a, std::optional<Currency> b) {
     return {{"a", OptionalAmount(a)},
             {"b", OptionalAmount(b)},
-            {"difference", a && b ? nlohmann::json(Amount(*b - *a)) : nlohmann::json(nullptr)}};
+            {"difference", a && b ? nlohmann::json((*b - *a).ToDouble()) : nlohmann::json(nullptr)}};
 }
 
 nlohmann::json PlanJson(const PlanSide& side) {
@@ -258,13 +244,7 @@ nlohmann::json PlanJson(const PlanSide& side) {
     j["start_year"] =
         side.years.empty() ? nlohmann::json(nullptr) : nlohmann::json(side.years.begin()->first);
     j["end_year"] = side.years.empty() ? nlohmann::json(nullptr) : nlohmann::json(side.years.rbegin()->first);
-    nlohmann::json msgs = nlohmann::json::array();
-    if (side.host) {
-        for (const auto& m : side.host->Messages())
-            msgs.push_back(
-                {{"text", m.text}, {"title", m.title}, {"buttons", m.buttons}, {"answer", m.answer}});
-    }
-    j["messages"] = msgs;
+    j["messages"] = side.host ? MessagesJson(side.host->Messages()) : nlohmann::json::array();
     return j;
 }
 
@@ -284,22 +264,22 @@ nlohmann::json CompareJson(const PlanSide& a, const PlanSide& b, bool withSimula
     nlohmann::json years = nlohmann::json::array();
     auto figures = [](const YearlyDataRecord* r) -> nlohmann::json {
         if (r == nullptr) return nullptr;
-        return {{"end_balance", Amount(r->YearsEndingBalance)}, {"net_payout", Amount(r->YearsNetPayout)}};
+        return {{"end_balance", r->YearsEndingBalance.ToDouble()}, {"net_payout", r->YearsNetPayout.ToDouble()}};
     };
     for (int year : AllYears(a, b)) {
         const YearlyDataRecord* ra = YearOf(a, year);
         const YearlyDataRecord* rb = YearOf(b, year);
         nlohmann::json difference = nullptr;
         if (ra && rb) {
-            difference = {{"end_balance", Amount(rb->YearsEndingBalance - ra->YearsEndingBalance)},
-                          {"net_payout", Amount(rb->YearsNetPayout - ra->YearsNetPayout)}};
+            difference = {{"end_balance", (rb->YearsEndingBalance - ra->YearsEndingBalance).ToDouble()},
+                          {"net_payout", (rb->YearsNetPayout - ra->YearsNetPayout).ToDouble()}};
         }
         years.push_back({{"year", year}, {"a", figures(ra)}, {"b", figures(rb)}, {"difference", difference}});
     }
     j["years"] = years;
     j["ending_estate"] = Triple(a.EndingEstate(), b.EndingEstate());
     nlohmann::json totals;
-    for (const EstateLine& line : kEstateLines)
+    for (const EstateTotalLine& line : kEstateTotalLines)
         totals[line.key] = Triple(a.Total(line.member), b.Total(line.member));
     j["estate_totals"] = totals;
     if (withSimulation) {
@@ -312,7 +292,7 @@ nlohmann::json CompareJson(const PlanSide& a, const PlanSide& b, bool withSimula
             for (std::size_t i = 0; i < a.summary.percentiles.size(); ++i) {
                 percentiles.push_back(
                     {{"percentile", a.summary.percentiles[i].percentile},
-                     {"estate", Amount(b.summary.percentiles[i].estate - a.summary.percentiles[i].estate)}});
+                     {"estate", (b.summary.percentiles[i].estate - a.summary.percentiles[i].estate).ToDouble()}});
             }
             simulation["difference"] = {{"funded_share", RoundHalfAway(*sb - *sa, 6)},
                                         {"estate_percentiles", percentiles}};

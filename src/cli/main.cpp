@@ -114,7 +114,7 @@ int RunSimulate(const CalcOptions& o) {
         j["trials"] = params.Trials;
         j["seed"] = params.Seed;
         j["trials_run"] = mc.ResultsCount();
-        j["target"] = static_cast<double>(session.DeterministicEndingEstate.Raw()) / Currency::kScale;
+        j["target"] = session.DeterministicEndingEstate.ToDouble();
         nlohmann::json probability = nlohmann::json::array();
         for (std::size_t i = 1; i < mc.ProbabilityRows().size(); ++i) probability.push_back(SplitRow(mc.ProbabilityRows()[i]));
         j["probability"] = probability;
@@ -123,10 +123,7 @@ int RunSimulate(const CalcOptions& o) {
         j["histogram"] = histogram;
         j["funded_every_year"] = FundedEveryYearJson(summary);
         j["estate_percentiles"] = EstatePercentilesJson(summary);
-        nlohmann::json msgs = nlohmann::json::array();
-        for (const auto& m : host.Messages())
-            msgs.push_back({{"text", m.text}, {"title", m.title}, {"buttons", m.buttons}, {"answer", m.answer}});
-        j["messages"] = msgs;
+        j["messages"] = MessagesJson(host.Messages());
         std::cout << j.dump(2) << "\n";
     } else {
         std::cout << (params.Title.empty() ? std::string("Plan") : params.Title) << "\n";
