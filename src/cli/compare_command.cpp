@@ -52,11 +52,6 @@ struct PlanSide {
     std::optional<Currency> Total(Currency EstateGraphTotals::*member) const {
         return outcome.complete ? std::optional<Currency>(totals.*member) : std::nullopt;
     }
-
-    std::string Title() const {
-        const Parameters* p = plan.Params();
-        return p != nullptr && !p->Title.empty() ? p->Title : std::string("Plan");
-    }
 };
 
 void PrintLabelledMessage(const RecordedMessage& m, void* context) {
@@ -170,7 +165,7 @@ std::vector<std::string> MoneyRow(const std::string& caption, std::optional<Curr
 void PrintText(std::ostream& out, const PlanSide& a, const PlanSide& b) {
     out << "Comparing two plans; differences are B minus A.\n";
     for (const PlanSide* side : {&a, &b})
-        out << side->label << ": " << side->Title() << " (" << side->path << "), " << StatusText(*side)
+        out << side->label << ": " << PlanHeading(side->plan) << " (" << side->path << "), " << StatusText(*side)
             << ".\n";
 
     out << "\nYear by year\n";

@@ -126,7 +126,7 @@ int RunSimulate(const CalcOptions& o) {
         j["messages"] = MessagesJson(host.Messages());
         std::cout << j.dump(2) << "\n";
     } else {
-        std::cout << (params.Title.empty() ? std::string("Plan") : params.Title) << "\n";
+        std::cout << PlanHeading(plan) << "\n";
         std::cout << "Monte Carlo Simulation: " << mc.ResultsCount() << " of " << params.Trials << " trials, seed "
                   << params.Seed << (complete ? "" : " (stopped before its end)") << "\n";
         std::cout << "Ending value without uncertainties (Target): " << FormatMoney(session.DeterministicEndingEstate) << "\n\n";

@@ -122,6 +122,11 @@ void WriteCsvRows(std::ostream& out, const std::vector<std::string>& rows) {
 
 }  // namespace
 
+std::string PlanHeading(const Plan& plan) {
+    const Parameters* params = plan.Params();
+    return params != nullptr && !params->Title.empty() ? params->Title : std::string("Plan");
+}
+
 nlohmann::json MessagesJson(const std::vector<RecordedMessage>& messages) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& m : messages)
@@ -245,8 +250,7 @@ nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome,
 
 void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome,
                      const CostOfLivingIndex* todays) {
-    const Parameters* params = plan.Params();
-    out << (params && !params->Title.empty() ? params->Title : std::string("Plan")) << "\n";
+    out << PlanHeading(plan) << "\n";
     if (!outcome.ran) {
         out << "No calculations were performed.\n";
         return;

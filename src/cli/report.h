@@ -36,6 +36,9 @@ inline constexpr EstateTotalLine kEstateTotalLines[] = {
     {"Insurance Payout:", "PieChartInsurancePayout", &EstateGraphTotals::PieChartInsurancePayout},
 };
 
+// The plan's title as the text reports head it: "Plan" when it has none.
+std::string PlanHeading(const Plan& plan);
+
 // Message boxes as the JSON reports list them: text, title, buttons and the answer given.
 nlohmann::json MessagesJson(const std::vector<RecordedMessage>& messages);
 
