@@ -8,7 +8,10 @@ packages=(
   libpugixml-dev libsimpleini-dev libcli11-dev nlohmann-json3-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev libxlsxwriter-dev
-  poppler-utils fonts-liberation2 xvfb xauth
+  # libxlsxwriter's pkg-config file links -lz, which only the development package provides.
+  zlib1g-dev
+  # The tests read exported workbooks back with unzip and PDFs with pdftotext.
+  unzip poppler-utils fonts-liberation2 xvfb xauth
 )
 
 # The fuzz targets need clang and its sanitizer runtimes; only installed when asked for.

@@ -61,6 +61,11 @@ bool ChecksBeforeCalculation(Plan& plan, Host& host) {
     return true;
 }
 
+CalcSession StartSession(const Parameters& params, const Clock& clock) {
+    return CalcSession::StartingOn(clock, params.TaxAct2001RescindedAtSunsetYear,
+                                   params.TaxAct2003RescindedAtSunsetYear);
+}
+
 CalcOutcome CalculateOnce(Plan& plan, CalcSession& session, Host& host, const Clock& clock) {
     CalcOutcome outcome;
     CalculationRunner runner(plan, session, host, clock);
@@ -71,6 +76,13 @@ CalcOutcome CalculateOnce(Plan& plan, CalcSession& session, Host& host, const Cl
     if (!runner.ErrorText().empty())
         std::cerr << "kelvandrum-cli: the calculation failed: " << runner.ErrorText() << "\n";
     return outcome;
+}
+
+void ChooseTrialsAndSeed(Parameters& params, std::optional<int> trials, std::optional<int> seed) {
+    if (trials) params.Trials = static_cast<Integer>(*trials);
+    if (seed) params.Seed = static_cast<Integer>(*seed);
+    if (params.Trials <= 0) params.Trials = 1000;
+    if (params.Seed <= 0 && !seed) params.Seed = 123;
 }
 
 }  // namespace kel::cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/report.h"
@@ -30,6 +31,12 @@ bool ParseToday(const std::string& text, Date& out);
 // day. Null, `ok` false and the reason on standard error when --today is not a date.
 std::unique_ptr<Clock> MakeClock(const std::string& today, bool& ok);
 
+// The host's answer to message boxes for --answer: "ok" accepts, "cancel" cancels the first box that
+// offers Cancel.
+inline HeadlessHost::Policy AnswerPolicy(const std::string& answer) {
+    return answer == "cancel" ? HeadlessHost::Policy::Cancel : HeadlessHost::Policy::Accept;
+}
+
 // Reads the plan file. kExitCompleted, or kExitUnreadable with the reason on standard error.
 int LoadPlan(const std::string& path, Plan& plan, Host& host);
 
@@ -37,8 +44,16 @@ int LoadPlan(const std::string& path, Plan& plan, Host& host);
 // stops the run.
 bool ChecksBeforeCalculation(Plan& plan, Host& host);
 
+// A calculation session on the clock's day under the plan's tax-law switches.
+CalcSession StartSession(const Parameters& params, const Clock& clock);
+
 // One plain calculation through the runner, as the desktop's Calculate command makes it. A
 // failure inside the engine is reported on standard error.
 CalcOutcome CalculateOnce(Plan& plan, CalcSession& session, Host& host, const Clock& clock);
+
+// The plan's Trials and Seed for a simulation: --trials and --seed where given, else the plan's. A
+// plan whose simulation was never set up gets what the simulation page offers (1000 trials, seed
+// 123).
+void ChooseTrialsAndSeed(Parameters& params, std::optional<int> trials, std::optional<int> seed);
 
 }  // namespace kel::cli

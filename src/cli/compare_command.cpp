@@ -25,8 +25,6 @@ namespace kel::cli {
 
 namespace {
 
-double Amount(Currency c) { return static_cast<double>(c.Raw()) / Currency::kScale; }
-
 // The figures of one plan that the comparison shows.
 struct PlanSide {
     std::string label;  // "A" or "B"
@@ -54,11 +52,6 @@ struct PlanSide {
     std::optional<Currency> Total(Currency EstateGraphTotals::*member) const {
         return outcome.complete ? std::optional<Currency>(totals.*member) : std::nullopt;
     }
-
-    std::string Title() const {
-        const Parameters* p = plan.Params();
-        return p != nullptr && !p->Title.empty() ? p->Title : std::string("Plan");
-    }
 };
 
 void PrintLabelledMessage(const RecordedMessage& m, void* context) {
@@ -71,9 +64,7 @@ int CalculateSide(PlanSide& side, const Clock& clock, bool printMessages, Headle
     if (printMessages) side.host->SetMessageListener(&PrintLabelledMessage, &side);
     if (const int rc = LoadPlan(side.path, side.plan, *side.host); rc != kExitCompleted) return rc;
     if (!ChecksBeforeCalculation(side.plan, *side.host)) return kExitStopped;
-    const Parameters& params = *side.plan.Params();
-    side.session = CalcSession::StartingOn(clock, params.TaxAct2001RescindedAtSunsetYear,
-                                           params.TaxAct2003RescindedAtSunsetYear);
+    side.session = StartSession(*side.plan.Params(), clock);
     side.outcome = CalculateOnce(side.plan, *side.session, *side.host, clock);
     if (side.outcome.complete && side.plan.PlanResults) {
         PLANRESULTS& results = *side.plan.PlanResults;
@@ -85,17 +76,12 @@ int CalculateSide(PlanSide& side, const Clock& clock, bool printMessages, Headle
     return side.outcome.complete ? kExitCompleted : kExitStopped;
 }
 
-// The simulation of a calculated plan, after its plain calculation as in `simulate`, with `trials`
-// trials and the seed given (else the plan's, or 123 when it has none).
-void SimulateSide(PlanSide& side, const Clock& clock, int trials, bool seedGiven, int seed, int threads) {
+// The simulation of a calculated plan, after its plain calculation as in `simulate`.
+void SimulateSide(PlanSide& side, const Clock& clock, std::optional<int> trials, std::optional<int> seed,
+                  int threads) {
     if (!side.outcome.complete || !side.session) return;
     Parameters& params = *side.plan.Params();
-    params.Trials = static_cast<Integer>(trials);
-    if (seedGiven) {
-        params.Seed = static_cast<Integer>(seed);
-    } else if (params.Seed <= 0) {
-        params.Seed = 123;
-    }
+    ChooseTrialsAndSeed(params, trials, seed);
     side.simulated = true;
     side.trials = params.Trials;
     side.seed = params.Seed;
@@ -158,18 +144,6 @@ std::string StatusText(const PlanSide& side) {
     return side.outcome.complete ? "calculation complete" : "calculation stopped before its end";
 }
 
-struct EstateLine {
-    const char* caption;
-    const char* key;
-    Currency EstateGraphTotals::*member;
-};
-constexpr EstateLine kEstateLines[] = {
-    {"Estate Taxes:", "PieChartTaxAmount", &EstateGraphTotals::PieChartTaxAmount},
-    {"After Tax Inheritance:", "PieChartAfterTaxAmount", &EstateGraphTotals::PieChartAfterTaxAmount},
-    {"Tax Free Gifts:", "PieChartGiftAmount", &EstateGraphTotals::PieChartGiftAmount},
-    {"Insurance Payout:", "PieChartInsurancePayout", &EstateGraphTotals::PieChartInsurancePayout},
-};
-
 std::set<int> AllYears(const PlanSide& a, const PlanSide& b) {
     std::set<int> years;
     for (const auto& [year, record] : a.years) years.insert(year);
@@ -191,7 +165,7 @@ std::vector<std::string> MoneyRow(const std::string& caption, std::optional<Curr
 void PrintText(std::ostream& out, const PlanSide& a, const PlanSide& b) {
     out << "Comparing two plans; differences are B minus A.\n";
     for (const PlanSide* side : {&a, &b})
-        out << side->label << ": " << side->Title() << " (" << side->path << "), " << StatusText(*side)
+        out << side->label << ": " << PlanHeading(side->plan) << " (" << side->path << "), " << StatusText(*side)
             << ".\n";
 
     out << "\nYear by year\n";
@@ -215,7 +189,7 @@ void PrintText(std::ostream& out, const PlanSide& a, const PlanSide& b) {
     out << "\nEnding estate and estate distribution\n";
     rows = {{"", "A", "B", "B - A"}};
     rows.push_back(MoneyRow("Ending estate of the principals:", a.EndingEstate(), b.EndingEstate()));
-    for (const EstateLine& line : kEstateLines)
+    for (const EstateTotalLine& line : kEstateTotalLines)
         rows.push_back(MoneyRow(line.caption, a.Total(line.member), b.Total(line.member)));
     PrintColumns(out, rows);
 
@@ -246,13 +220,13 @@ void PrintText(std::ostream& out, const PlanSide& a, const PlanSide& b) {
 }
 
 nlohmann::json OptionalAmount(std::optional<Currency> c) {
-    return c ? nlohmann::json(Amount(*c)) : nlohmann::json(nullptr);
+    return c ? nlohmann::json(c->ToDouble()) : nlohmann::json(nullptr);
 }
 
 nlohmann::json Triple(std::optional<Currency> a, std::optional<Currency> b) {
     return {{"a", OptionalAmount(a)},
             {"b", OptionalAmount(b)},
-            {"difference", a && b ? nlohmann::json(Amount(*b - *a)) : nlohmann::json(nullptr)}};
+            {"difference", a && b ? nlohmann::json((*b - *a).ToDouble()) : nlohmann::json(nullptr)}};
 }
 
 nlohmann::json PlanJson(const PlanSide& side) {
@@ -265,13 +239,7 @@ nlohmann::json PlanJson(const PlanSide& side) {
     j["start_year"] =
         side.years.empty() ? nlohmann::json(nullptr) : nlohmann::json(side.years.begin()->first);
     j["end_year"] = side.years.empty() ? nlohmann::json(nullptr) : nlohmann::json(side.years.rbegin()->first);
-    nlohmann::json msgs = nlohmann::json::array();
-    if (side.host) {
-        for (const auto& m : side.host->Messages())
-            msgs.push_back(
-                {{"text", m.text}, {"title", m.title}, {"buttons", m.buttons}, {"answer", m.answer}});
-    }
-    j["messages"] = msgs;
+    j["messages"] = side.host ? MessagesJson(side.host->Messages()) : nlohmann::json::array();
     return j;
 }
 
@@ -291,22 +259,22 @@ nlohmann::json CompareJson(const PlanSide& a, const PlanSide& b, bool withSimula
     nlohmann::json years = nlohmann::json::array();
     auto figures = [](const YearlyDataRecord* r) -> nlohmann::json {
         if (r == nullptr) return nullptr;
-        return {{"end_balance", Amount(r->YearsEndingBalance)}, {"net_payout", Amount(r->YearsNetPayout)}};
+        return {{"end_balance", r->YearsEndingBalance.ToDouble()}, {"net_payout", r->YearsNetPayout.ToDouble()}};
     };
     for (int year : AllYears(a, b)) {
         const YearlyDataRecord* ra = YearOf(a, year);
         const YearlyDataRecord* rb = YearOf(b, year);
         nlohmann::json difference = nullptr;
         if (ra && rb) {
-            difference = {{"end_balance", Amount(rb->YearsEndingBalance - ra->YearsEndingBalance)},
-                          {"net_payout", Amount(rb->YearsNetPayout - ra->YearsNetPayout)}};
+            difference = {{"end_balance", (rb->YearsEndingBalance - ra->YearsEndingBalance).ToDouble()},
+                          {"net_payout", (rb->YearsNetPayout - ra->YearsNetPayout).ToDouble()}};
         }
         years.push_back({{"year", year}, {"a", figures(ra)}, {"b", figures(rb)}, {"difference", difference}});
     }
     j["years"] = years;
     j["ending_estate"] = Triple(a.EndingEstate(), b.EndingEstate());
     nlohmann::json totals;
-    for (const EstateLine& line : kEstateLines)
+    for (const EstateTotalLine& line : kEstateTotalLines)
         totals[line.key] = Triple(a.Total(line.member), b.Total(line.member));
     j["estate_totals"] = totals;
     if (withSimulation) {
@@ -319,7 +287,7 @@ nlohmann::json CompareJson(const PlanSide& a, const PlanSide& b, bool withSimula
             for (std::size_t i = 0; i < a.summary.percentiles.size(); ++i) {
                 percentiles.push_back(
                     {{"percentile", a.summary.percentiles[i].percentile},
-                     {"estate", Amount(b.summary.percentiles[i].estate - a.summary.percentiles[i].estate)}});
+                     {"estate", (b.summary.percentiles[i].estate - a.summary.percentiles[i].estate).ToDouble()}});
             }
             simulation["difference"] = {{"funded_share", RoundHalfAway(*sb - *sa, 6)},
                                         {"estate_percentiles", percentiles}};
@@ -339,13 +307,10 @@ CompareCommand::CompareCommand(CLI::App& app) {
     command_->add_option("B", planB_, "The second plan; differences are B minus A")->required();
     command_->add_option("--today", today_, "The date the calculations take as today (YYYY-MM-DD)");
     command_->add_option("--format", format_, "Output: text or json")->check(CLI::IsMember({"text", "json"}));
-    trialsOption_ =
-        command_->add_option("--trials", trials_, "Also simulate both plans with this many trials")
-            ->check(CLI::Range(1, 32767));
-    seedOption_ =
-        command_
-            ->add_option("--seed", seed_, "Random seed of both simulations (default: each plan's, or 123)")
-            ->check(CLI::Range(-32768, 32767));
+    command_->add_option("--trials", trials_, "Also simulate both plans with this many trials")
+        ->check(CLI::Range(1, 32767));
+    command_->add_option("--seed", seed_, "Random seed of both simulations (default: each plan's, or 123)")
+        ->check(CLI::Range(-32768, 32767));
     command_
         ->add_option(
             "--threads", threads_,
@@ -363,7 +328,7 @@ int CompareCommand::Run() {
     bool clockOk = true;
     const std::unique_ptr<Clock> clock = MakeClock(today_, clockOk);
     if (!clockOk) return kExitUsage;
-    const auto policy = answer_ == "cancel" ? HeadlessHost::Policy::Cancel : HeadlessHost::Policy::Accept;
+    const HeadlessHost::Policy policy = AnswerPolicy(answer_);
     const bool text = format_ == "text";
 
     PlanSide a;
@@ -377,11 +342,10 @@ int CompareCommand::Run() {
     const int rcB = CalculateSide(b, *clock, text, policy);
     if (rcB == kExitUnreadable) return rcB;
 
-    const bool withSimulation = trialsOption_->count() > 0;
+    const bool withSimulation = trials_.has_value();
     if (withSimulation) {
-        const bool seedGiven = seedOption_->count() > 0;
-        SimulateSide(a, *clock, trials_, seedGiven, seed_, threads_);
-        SimulateSide(b, *clock, trials_, seedGiven, seed_, threads_);
+        SimulateSide(a, *clock, trials_, seed_, threads_);
+        SimulateSide(b, *clock, trials_, seed_, threads_);
     }
 
     if (text) {

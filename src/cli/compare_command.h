@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <string>
 
 namespace kel::cli {
@@ -19,15 +20,13 @@ public:
 
 private:
     CLI::App* command_ = nullptr;
-    CLI::Option* trialsOption_ = nullptr;
-    CLI::Option* seedOption_ = nullptr;
     std::string planA_;
     std::string planB_;
     std::string today_;
     std::string format_ = "text";
     std::string answer_ = "ok";
-    int trials_ = 0;
-    int seed_ = 0;
+    std::optional<int> trials_;
+    std::optional<int> seed_;
     int threads_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_common.h"
+#include "cli/simulation_report.h"
 #include "core/clock.h"
 #include "core/host.h"
 #include "engine/calc_context.h"
@@ -54,10 +55,10 @@ ExportCommand::ExportCommand(CLI::App& app) {
     command_->add_option("PLAN", plan_, "A .kel plan file or an XML plan")->required();
     command_->add_option("OUT", out_, "The workbook to write (.xlsx)")->required();
     command_->add_option("--today", today_, "The date the calculation takes as today (YYYY-MM-DD)");
-    trialsOption_ = command_->add_option("--trials", trials_, "Also run a Monte Carlo simulation of this many trials")
-                        ->check(CLI::Range(1, 32767));
-    seedOption_ = command_->add_option("--seed", seed_, "Random seed of the simulation (default: the plan's, or 123)")
-                      ->check(CLI::Range(-32768, 32767));
+    command_->add_option("--trials", trials_, "Also run a Monte Carlo simulation of this many trials")
+        ->check(CLI::Range(1, 32767));
+    command_->add_option("--seed", seed_, "Random seed of the simulation (default: the plan's, or 123)")
+        ->check(CLI::Range(-32768, 32767));
     command_->add_option("--answer", answer_,
                          "How message boxes are answered: ok, or cancel (the first box offering Cancel stops the run)")
         ->check(CLI::IsMember({"ok", "cancel"}));
@@ -68,16 +69,14 @@ int ExportCommand::Run() {
     const std::unique_ptr<Clock> clock = MakeClock(today_, clockOk);
     if (!clockOk) return kExitUsage;
 
-    HeadlessHost host(answer_ == "cancel" ? HeadlessHost::Policy::Cancel : HeadlessHost::Policy::Accept);
+    HeadlessHost host(AnswerPolicy(answer_));
     host.SetMessageListener(&PrintMessageToStderr, nullptr);
 
     Plan plan;
     if (const int rc = LoadPlan(plan_, plan, host); rc != kExitCompleted) return rc;
     if (!ChecksBeforeCalculation(plan, host)) return kExitStopped;
 
-    Parameters& params = *plan.Params();
-    CalcSession session = CalcSession::StartingOn(*clock, params.TaxAct2001RescindedAtSunsetYear,
-                                                  params.TaxAct2003RescindedAtSunsetYear);
+    CalcSession session = StartSession(*plan.Params(), *clock);
     ExportEnvironment environment;
     environment.CurrentFileName = std::filesystem::path(plan_).filename().string();
     const bool complete = CalculateForExport(plan, session, host, *clock, environment.EstateTotals);
@@ -94,16 +93,9 @@ int ExportCommand::Run() {
 
     // The simulation runs on the plan itself, so it comes after the plain results were exported.
     bool simulated = true;
-    if (complete && exported && trialsOption_->count() > 0) {
-        params.Trials = static_cast<Integer>(trials_);
-        if (seedOption_->count() > 0)
-            params.Seed = static_cast<Integer>(seed_);
-        else if (params.Seed <= 0)
-            params.Seed = 123;
-        CalculationRunner runner(plan, session, host, *clock);
-        runner.MonteCarloTrialMode = true;
-        simulated = runner.RunCalculationTrials() && !runner.CalculationCancelled();
-        if (!runner.ErrorText().empty()) std::cerr << "kelvandrum-cli: the simulation failed: " << runner.ErrorText() << "\n";
+    if (complete && exported && trials_) {
+        ChooseTrialsAndSeed(*plan.Params(), trials_, seed_);
+        simulated = SimulateCalculatedPlan(plan, session, host, *clock);
         if (simulated) {
             PlanMonteCarlo(plan).PopulateMonteCarloGrid(host, session.DeterministicEndingEstate);
             exported = ExportSelectedWindow(exporter, plan, {kMonteCarloSimulationTitle, {}}, environment);

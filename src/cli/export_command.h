@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <optional>
 #include <string>
 
 namespace kel::cli {
@@ -21,14 +22,12 @@ public:
 
 private:
     CLI::App* command_ = nullptr;
-    CLI::Option* trialsOption_ = nullptr;
-    CLI::Option* seedOption_ = nullptr;
     std::string plan_;
     std::string out_;
     std::string today_;
     std::string answer_ = "ok";
-    int trials_ = 0;
-    int seed_ = 0;
+    std::optional<int> trials_;
+    std::optional<int> seed_;
 };
 
 }  // namespace kel::cli

@@ -35,9 +35,8 @@ struct CalcOptions {
     std::string out;
     std::string dollars = "nominal";  // calc only: or "today"
     // simulate only
-    int trials = 0;
-    int seed = 0;
-    bool seedGiven = false;
+    std::optional<int> trials;
+    std::optional<int> seed;
     int threads = 0;  // 0: one per core
 };
 
@@ -50,7 +49,7 @@ int RunCalc(const CalcOptions& o) {
         return kExitUsage;
     }
 
-    HeadlessHost host(o.answer == "cancel" ? HeadlessHost::Policy::Cancel : HeadlessHost::Policy::Accept);
+    HeadlessHost host(AnswerPolicy(o.answer));
     if (o.format == "text") host.SetMessageListener(&PrintMessageToStderr, nullptr);
 
     Plan plan;
@@ -58,9 +57,7 @@ int RunCalc(const CalcOptions& o) {
 
     CalcOutcome outcome;
     if (ChecksBeforeCalculation(plan, host)) {
-        const Parameters& params = *plan.Params();
-        CalcSession session = CalcSession::StartingOn(*clock, params.TaxAct2001RescindedAtSunsetYear,
-                                                      params.TaxAct2003RescindedAtSunsetYear);
+        CalcSession session = StartSession(*plan.Params(), *clock);
         outcome = CalculateOnce(plan, session, host, *clock);
     }
 
@@ -88,7 +85,7 @@ int RunSimulate(const CalcOptions& o) {
     const std::unique_ptr<Clock> clock = MakeClock(o.today, clockOk);
     if (!clockOk) return kExitUsage;
     // The plain run shows its messages; the simulation each warning of its trials once.
-    HeadlessHost host(o.answer == "cancel" ? HeadlessHost::Policy::Cancel : HeadlessHost::Policy::Accept);
+    HeadlessHost host(AnswerPolicy(o.answer));
     if (o.format == "text") host.SetMessageListener(&PrintMessageToStderr, nullptr);
 
     Plan plan;
@@ -101,23 +98,11 @@ int RunSimulate(const CalcOptions& o) {
         return kExitStopped;
     }
     Parameters& params = *plan.Params();
-    if (o.trials > 0) params.Trials = static_cast<Integer>(o.trials);
-    if (o.seedGiven) params.Seed = static_cast<Integer>(o.seed);
-    // A plan whose simulation was never set up gets the values the simulation page offers.
-    if (params.Trials <= 0) params.Trials = 1000;
-    if (params.Seed <= 0 && !o.seedGiven) params.Seed = 123;
+    ChooseTrialsAndSeed(params, o.trials, o.seed);
 
-    CalcSession session = CalcSession::StartingOn(*clock, params.TaxAct2001RescindedAtSunsetYear,
-                                                  params.TaxAct2003RescindedAtSunsetYear);
+    CalcSession session = StartSession(params, *clock);
     const CalcOutcome plain = CalculateOnce(plan, session, host, *clock);
-    bool complete = plain.complete;
-    CalculationRunner runner(plan, session, host, *clock);
-    if (complete) {
-        runner.MonteCarloTrialMode = true;
-        runner.Threads = o.threads;
-        complete = runner.RunCalculationTrials() && !runner.CalculationCancelled();
-        if (!runner.ErrorText().empty()) std::cerr << "kelvandrum-cli: the simulation failed: " << runner.ErrorText() << "\n";
-    }
+    const bool complete = plain.complete && SimulateCalculatedPlan(plan, session, host, *clock, o.threads);
     MonteCarlo& mc = PlanMonteCarlo(plan);
     mc.PopulateMonteCarloGrid(host, session.DeterministicEndingEstate);
     const SimulationSummary summary = SummarizeSimulation(mc);
@@ -129,7 +114,7 @@ int RunSimulate(const CalcOptions& o) {
         j["trials"] = params.Trials;
         j["seed"] = params.Seed;
         j["trials_run"] = mc.ResultsCount();
-        j["target"] = static_cast<double>(session.DeterministicEndingEstate.Raw()) / Currency::kScale;
+        j["target"] = session.DeterministicEndingEstate.ToDouble();
         nlohmann::json probability = nlohmann::json::array();
         for (std::size_t i = 1; i < mc.ProbabilityRows().size(); ++i) probability.push_back(SplitRow(mc.ProbabilityRows()[i]));
         j["probability"] = probability;
@@ -138,13 +123,10 @@ int RunSimulate(const CalcOptions& o) {
         j["histogram"] = histogram;
         j["funded_every_year"] = FundedEveryYearJson(summary);
         j["estate_percentiles"] = EstatePercentilesJson(summary);
-        nlohmann::json msgs = nlohmann::json::array();
-        for (const auto& m : host.Messages())
-            msgs.push_back({{"text", m.text}, {"title", m.title}, {"buttons", m.buttons}, {"answer", m.answer}});
-        j["messages"] = msgs;
+        j["messages"] = MessagesJson(host.Messages());
         std::cout << j.dump(2) << "\n";
     } else {
-        std::cout << (params.Title.empty() ? std::string("Plan") : params.Title) << "\n";
+        std::cout << PlanHeading(plan) << "\n";
         std::cout << "Monte Carlo Simulation: " << mc.ResultsCount() << " of " << params.Trials << " trials, seed "
                   << params.Seed << (complete ? "" : " (stopped before its end)") << "\n";
         std::cout << "Ending value without uncertainties (Target): " << FormatMoney(session.DeterministicEndingEstate) << "\n\n";
@@ -220,7 +202,7 @@ int main(int argc, char** argv) {
     simCmd->add_option("PLAN", sim.plan, "A .kel plan file or an XML plan")->required();
     simCmd->add_option("--today", sim.today, "The date the calculation takes as today (YYYY-MM-DD)");
     simCmd->add_option("--trials", sim.trials, "Number of trials (default: the plan's, or 1000)")->check(CLI::Range(1, 32767));
-    auto* seedOpt = simCmd->add_option("--seed", sim.seed, "Random seed (default: the plan's, or 123)")->check(CLI::Range(-32768, 32767));
+    simCmd->add_option("--seed", sim.seed, "Random seed (default: the plan's, or 123)")->check(CLI::Range(-32768, 32767));
     simCmd->add_option("--threads", sim.threads, "Worker threads for the trials (default: one per core); the results are the same for any number")
         ->check(CLI::Range(1, 1024));
     simCmd->add_option("--format", sim.format, "Output: text or json")->check(CLI::IsMember({"text", "json"}));
@@ -250,10 +232,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (*calcCmd) return RunCalc(calc);
-        if (*simCmd) {
-            sim.seedGiven = seedOpt->count() > 0;
-            return RunSimulate(sim);
-        }
+        if (*simCmd) return RunSimulate(sim);
         if (*checkCmd) return RunCheck(checkPath);
         if (*showCmd) return RunShow(showPath);
         if (*convertCmd) return RunConvert(convertIn, convertOut);

@@ -22,12 +22,10 @@ bool IsNumericCell(const std::string& cell) {
                        [](char c) { return (c >= '0' && c <= '9') || c == ',' || c == '-' || c == '.' || c == '*'; });
 }
 
-double Amount(Currency c) { return static_cast<double>(c.Raw()) / Currency::kScale; }
-
 nlohmann::json YearlyJson(const YearlyDataRecord& r) {
-    return {{"year", r.CurrentYear},          {"start", Amount(r.YearsStartingBalance)},
-            {"additions", Amount(r.YearsAdditions)}, {"expenses", Amount(r.YearsExpenses)},
-            {"net_payout", Amount(r.YearsNetPayout)}, {"end", Amount(r.YearsEndingBalance)}};
+    return {{"year", r.CurrentYear},          {"start", r.YearsStartingBalance.ToDouble()},
+            {"additions", r.YearsAdditions.ToDouble()}, {"expenses", r.YearsExpenses.ToDouble()},
+            {"net_payout", r.YearsNetPayout.ToDouble()}, {"end", r.YearsEndingBalance.ToDouble()}};
 }
 
 // Journal rows after the header: year, amount and event as the results windows show them.
@@ -124,6 +122,18 @@ void WriteCsvRows(std::ostream& out, const std::vector<std::string>& rows) {
 
 }  // namespace
 
+std::string PlanHeading(const Plan& plan) {
+    const Parameters* params = plan.Params();
+    return params != nullptr && !params->Title.empty() ? params->Title : std::string("Plan");
+}
+
+nlohmann::json MessagesJson(const std::vector<RecordedMessage>& messages) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& m : messages)
+        list.push_back({{"text", m.text}, {"title", m.title}, {"buttons", m.buttons}, {"answer", m.answer}});
+    return list;
+}
+
 std::vector<std::string> SplitRow(const std::string& row) {
     std::vector<std::string> cells;
     std::size_t start = 0;
@@ -199,10 +209,7 @@ nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome,
                                {"rate", RoundHalfAway(static_cast<double>(todays->Rate()), 6)},
                                {"note", TodaysDollarsNote(*todays)}};
     }
-    nlohmann::json msgs = nlohmann::json::array();
-    for (const auto& m : messages)
-        msgs.push_back({{"text", m.text}, {"title", m.title}, {"buttons", m.buttons}, {"answer", m.answer}});
-    j["messages"] = msgs;
+    j["messages"] = MessagesJson(messages);
 
     nlohmann::json combined = nlohmann::json::array();
     if (outcome.ran && plan.PlanResults) {
@@ -215,12 +222,11 @@ nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome,
     j["combined"] = combined;
     const auto estate = EstateJournalRows(plan);
     j["estate_journal"] = estate.empty() ? nlohmann::json::array() : JournalJson(estate, estate.size() - 1);
-    j["ending_estate"] = Amount(EndingEstateShown(plan, outcome, todays));
+    j["ending_estate"] = EndingEstateShown(plan, outcome, todays).ToDouble();
     const EstateGraphTotals totals = EstateTotalsOf(plan, outcome);
-    j["estate_totals"] = {{"PieChartTaxAmount", Amount(totals.PieChartTaxAmount)},
-                          {"PieChartAfterTaxAmount", Amount(totals.PieChartAfterTaxAmount)},
-                          {"PieChartGiftAmount", Amount(totals.PieChartGiftAmount)},
-                          {"PieChartInsurancePayout", Amount(totals.PieChartInsurancePayout)}};
+    nlohmann::json estateTotals = nlohmann::json::object();
+    for (const EstateTotalLine& line : kEstateTotalLines) estateTotals[line.key] = (totals.*line.member).ToDouble();
+    j["estate_totals"] = estateTotals;
 
     nlohmann::json accounts = nlohmann::json::array();
     plan.ForEachAccount([&](const Account& a) {
@@ -244,8 +250,7 @@ nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome,
 
 void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome,
                      const CostOfLivingIndex* todays) {
-    const Parameters* params = plan.Params();
-    out << (params && !params->Title.empty() ? params->Title : std::string("Plan")) << "\n";
+    out << PlanHeading(plan) << "\n";
     if (!outcome.ran) {
         out << "No calculations were performed.\n";
         return;
@@ -260,12 +265,9 @@ void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome,
     else PrintTable(out, estate);
     // The slices of the estate graph, under the graph's own captions, amounts aligned on the right.
     const EstateGraphTotals totals = EstateTotalsOf(plan, outcome);
-    const std::pair<const char*, std::string> slices[] = {
-        {"Estate Taxes:", FormatMoney(totals.PieChartTaxAmount)},
-        {"After Tax Inheritance:", FormatMoney(totals.PieChartAfterTaxAmount)},
-        {"Tax Free Gifts:", FormatMoney(totals.PieChartGiftAmount)},
-        {"Insurance Payout:", FormatMoney(totals.PieChartInsurancePayout)},
-    };
+    std::vector<std::pair<const char*, std::string>> slices;
+    for (const EstateTotalLine& line : kEstateTotalLines)
+        slices.emplace_back(line.caption, FormatMoney(totals.*line.member));
     std::size_t width = 0;
     for (const auto& [caption, amount] : slices)
         width = std::max(width, std::strlen(caption) + 2 + amount.size());

@@ -10,6 +10,7 @@
 
 #include "core/host.h"
 #include "engine/calc_context.h"
+#include "engine/plan_results.h"
 #include "model/plan.h"
 
 namespace kel::cli {
@@ -21,6 +22,25 @@ std::vector<std::string> SplitRow(const std::string& row);
 void PrintTable(std::ostream& out, const std::vector<std::string>& rows);
 // A safe file name made from a title: letters, digits, '-' and '_' kept, anything else '_'.
 std::string FileNameFor(const std::string& title);
+
+// The estate graph's four totals as reports show them: the graph's caption and the JSON key.
+struct EstateTotalLine {
+    const char* caption;
+    const char* key;
+    Currency EstateGraphTotals::*member;
+};
+inline constexpr EstateTotalLine kEstateTotalLines[] = {
+    {"Estate Taxes:", "PieChartTaxAmount", &EstateGraphTotals::PieChartTaxAmount},
+    {"After Tax Inheritance:", "PieChartAfterTaxAmount", &EstateGraphTotals::PieChartAfterTaxAmount},
+    {"Tax Free Gifts:", "PieChartGiftAmount", &EstateGraphTotals::PieChartGiftAmount},
+    {"Insurance Payout:", "PieChartInsurancePayout", &EstateGraphTotals::PieChartInsurancePayout},
+};
+
+// The plan's title as the text reports head it: "Plan" when it has none.
+std::string PlanHeading(const Plan& plan);
+
+// Message boxes as the JSON reports list them: text, title, buttons and the answer given.
+nlohmann::json MessagesJson(const std::vector<RecordedMessage>& messages);
 
 struct CalcOutcome {
     bool ran = false;  // the engine was called (the checks passed)

@@ -7,12 +7,6 @@
 
 namespace kel::cli {
 
-namespace {
-
-double Amount(Currency c) { return static_cast<double>(c.Raw()) / Currency::kScale; }
-
-}  // namespace
-
 nlohmann::json FundedEveryYearJson(const SimulationSummary& summary) {
     const FundedEveryYear& f = summary.funding;
     nlohmann::json j;
@@ -34,7 +28,7 @@ nlohmann::json FundedEveryYearJson(const SimulationSummary& summary) {
 nlohmann::json EstatePercentilesJson(const SimulationSummary& summary) {
     nlohmann::json j = nlohmann::json::array();
     for (const EstatePercentile& p : summary.percentiles)
-        j.push_back({{"percentile", p.percentile}, {"estate", Amount(p.estate)}});
+        j.push_back({{"percentile", p.percentile}, {"estate", p.estate.ToDouble()}});
     return j;
 }
 

@@ -1,67 +1,28 @@
 // End-to-end tests of kelvandrum-cli: the built tool run on the sample plans and on damaged files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+
+#include "cli/cli_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
+using kel::testing::CliResult;
+using kel::testing::ReadFileText;
+using kel::testing::ShellQuote;
 
 void WriteAll(const fs::path& p, const std::string& bytes) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f << bytes;
 }
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::path(KEL_BINARY_DIR) / "cli-test" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-
-    RunResult Run(const std::string& args) {
-        const fs::path out = dir_ / "stdout.txt";
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string cmd = Quote((fs::path(KEL_BINARY_DIR) / "kelvandrum-cli").string()) + " " + args + " </dev/null >" +
-                                Quote(out.string()) + " 2>" + Quote(err.string());
-        const int raw = std::system(cmd.c_str());
-        RunResult r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadAll(out);
-        r.err = ReadAll(err);
-        return r;
-    }
-
-    static std::string Sample(const char* name) { return (fs::path(KEL_SOURCE_DIR) / "samples" / name).string(); }
-    static std::string Fixture(const char* name) { return (fs::path(KEL_SOURCE_DIR) / "tests" / "data" / name).string(); }
-
-    fs::path dir_;
-};
+class CliTest : public kel::testing::CliRunner {};
 
 // Amounts are JSON numbers with at most four decimals.
 void ExpectAmount(const nlohmann::json& v, const std::string& what) {
@@ -85,7 +46,7 @@ void ExpectJournal(const nlohmann::json& rows, const std::string& what) {
 }
 
 TEST_F(CliTest, CalcJsonHasTheDocumentedShape) {
-    const RunResult r = Run("calc " + Quote(Sample("couple.kel")) + " --today 2026-12-12 --format json");
+    const CliResult r = Run("calc " + ShellQuote(Sample("couple.kel")) + " --today 2026-12-12 --format json");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
     ASSERT_TRUE(j.at("plan").at("title").is_string());
@@ -128,7 +89,7 @@ TEST_F(CliTest, CalcJsonHasTheDocumentedShape) {
 // The bundled samples are what a new user sees first: they calculate to the end without a warning.
 TEST_F(CliTest, SamplesCalculateWithoutWarnings) {
     for (const char* sample : {"couple.kel", "single.kel"}) {
-        const RunResult r = Run("calc " + Quote(Sample(sample)) + " --today 2026-12-12 --format json");
+        const CliResult r = Run("calc " + ShellQuote(Sample(sample)) + " --today 2026-12-12 --format json");
         ASSERT_EQ(r.status, 0) << sample << ": " << r.err;
         const auto j = nlohmann::json::parse(r.out);
         EXPECT_EQ(j.at("complete"), true) << sample;
@@ -137,13 +98,13 @@ TEST_F(CliTest, SamplesCalculateWithoutWarnings) {
 }
 
 TEST_F(CliTest, CalcTextShowsTheTablesAndIsRepeatable) {
-    const RunResult a = Run("calc " + Quote(Sample("single.kel")) + " --today 2026-12-12");
+    const CliResult a = Run("calc " + ShellQuote(Sample("single.kel")) + " --today 2026-12-12");
     ASSERT_EQ(a.status, 0) << a.err;
     EXPECT_NE(a.out.find("Combined Yearly Results"), std::string::npos);
     EXPECT_NE(a.out.find("Estate Planning Results"), std::string::npos);
     EXPECT_NE(a.out.find("Start Balance"), std::string::npos);
     // The same plan and the same day give the same report.
-    const RunResult b = Run("calc " + Quote(Sample("single.kel")) + " --today 2026-12-12");
+    const CliResult b = Run("calc " + ShellQuote(Sample("single.kel")) + " --today 2026-12-12");
     EXPECT_EQ(a.out, b.out);
 }
 
@@ -153,8 +114,8 @@ TEST_F(CliTest, CalcTextShowsTheTablesAndIsRepeatable) {
 // (40,000 of bequests and 160,000 of savings) pays no tax. Net inheritance 300,000 less 100,000 of
 // plain gifts, plus the trust's gain of 58,381.5137 (the engine's test works it year by year).
 TEST_F(CliTest, CalcReportsTheEstateGraphTotals) {
-    const RunResult json =
-        Run("calc " + Quote(Fixture("trust-gifts.xml")) + " --today 2025-01-15 --format json");
+    const CliResult json =
+        Run("calc " + ShellQuote(Fixture("trust-gifts.xml")) + " --today 2025-01-15 --format json");
     ASSERT_EQ(json.status, 0) << json.err;
     const auto j = nlohmann::json::parse(json.out);
     EXPECT_TRUE(j.at("messages").empty()) << j.at("messages").dump();
@@ -165,7 +126,7 @@ TEST_F(CliTest, CalcReportsTheEstateGraphTotals) {
     EXPECT_EQ(totals.at("PieChartGiftAmount"), 100000);
     EXPECT_EQ(totals.at("PieChartInsurancePayout"), 200000);
 
-    const RunResult text = Run("calc " + Quote(Fixture("trust-gifts.xml")) + " --today 2025-01-15");
+    const CliResult text = Run("calc " + ShellQuote(Fixture("trust-gifts.xml")) + " --today 2025-01-15");
     ASSERT_EQ(text.status, 0) << text.err;
     const std::string block =
         "\nEstate distribution\n"
@@ -181,13 +142,13 @@ TEST_F(CliTest, CalcReportsTheEstateGraphTotals) {
 
     // Without a calculation the totals are 0.
     const auto none =
-        nlohmann::json::parse(Run("calc " + Quote(Fixture("missing-owner.xml")) + " --format json").out);
+        nlohmann::json::parse(Run("calc " + ShellQuote(Fixture("missing-owner.xml")) + " --format json").out);
     EXPECT_EQ(none.at("estate_totals").at("PieChartAfterTaxAmount"), 0);
 }
 
 TEST_F(CliTest, CancelAnswerStopsTheRunAtTheFirstBoxOfferingCancel) {
     // A buying power no account can fund: the shortfall warning offers OK and Cancel.
-    const RunResult ok = Run("calc " + Quote(Fixture("shortfall.xml")) + " --today 2026-12-12 --format json");
+    const CliResult ok = Run("calc " + ShellQuote(Fixture("shortfall.xml")) + " --today 2026-12-12 --format json");
     ASSERT_EQ(ok.status, 0) << ok.err;
     const auto j = nlohmann::json::parse(ok.out);
     ASSERT_FALSE(j.at("messages").empty());
@@ -195,15 +156,15 @@ TEST_F(CliTest, CancelAnswerStopsTheRunAtTheFirstBoxOfferingCancel) {
     EXPECT_EQ(j.at("messages")[0].at("buttons"), 49);
     EXPECT_EQ(j.at("messages")[0].at("title"), "Kelvandrum");
 
-    const RunResult cancel = Run("calc " + Quote(Fixture("shortfall.xml")) + " --today 2026-12-12 --answer cancel");
+    const CliResult cancel = Run("calc " + ShellQuote(Fixture("shortfall.xml")) + " --today 2026-12-12 --answer cancel");
     EXPECT_EQ(cancel.status, 1);
     EXPECT_NE(cancel.err.find("Unable to provide required payout"), std::string::npos);
     EXPECT_NE(cancel.out.find("Calculation stopped before its end."), std::string::npos);
 }
 
 TEST_F(CliTest, SimulateIsRepeatableForASeedAndCollapsesWithoutUncertainty) {
-    const std::string args = "simulate " + Quote(Sample("couple.kel")) + " --today 2026-12-12 --trials 200 --seed 7 --format json";
-    const RunResult a = Run(args);
+    const std::string args = "simulate " + ShellQuote(Sample("couple.kel")) + " --today 2026-12-12 --trials 200 --seed 7 --format json";
+    const CliResult a = Run(args);
     ASSERT_EQ(a.status, 0) << a.err;
     const auto j = nlohmann::json::parse(a.out);
     EXPECT_EQ(j.at("trials"), 200);
@@ -216,13 +177,13 @@ TEST_F(CliTest, SimulateIsRepeatableForASeedAndCollapsesWithoutUncertainty) {
     EXPECT_EQ(Run(args).out, a.out);
     EXPECT_EQ(Run(args + " --threads 1").out, a.out);
     EXPECT_EQ(Run(args + " --threads 3").out, a.out);
-    const auto other = nlohmann::json::parse(Run("simulate " + Quote(Sample("couple.kel")) +
+    const auto other = nlohmann::json::parse(Run("simulate " + ShellQuote(Sample("couple.kel")) +
                                                  " --today 2026-12-12 --trials 200 --seed 8 --format json").out);
     EXPECT_NE(other.at("probability"), j.at("probability"));
 
     // A plan without standard deviations ends every trial at the target (rounded down to whole units).
     const auto flat = nlohmann::json::parse(
-        Run("simulate " + Quote(Fixture("odd-titles.xml")) + " --today 2026-12-12 --trials 50 --format json").out);
+        Run("simulate " + ShellQuote(Fixture("odd-titles.xml")) + " --today 2026-12-12 --trials 50 --format json").out);
     ASSERT_EQ(flat.at("probability").size(), 1u);
     EXPECT_EQ(flat.at("probability")[0][0], "close to 100%");
     // 100,000 from 2027 to 2034: earnings at 5 % (0.05 as a Single), tax at 20 % on them in whole
@@ -232,14 +193,14 @@ TEST_F(CliTest, SimulateIsRepeatableForASeedAndCollapsesWithoutUncertainty) {
 }
 
 TEST_F(CliTest, CheckReportsAFailedCheckWithItsMessage) {
-    const RunResult good = Run("check " + Quote(Sample("couple.kel")));
+    const CliResult good = Run("check " + ShellQuote(Sample("couple.kel")));
     EXPECT_EQ(good.status, 0) << good.err;
-    const RunResult bad = Run("check " + Quote(Fixture("missing-owner.xml")));
+    const CliResult bad = Run("check " + ShellQuote(Fixture("missing-owner.xml")));
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("The following name of a person, or title of an account, is missing:"), std::string::npos);
     EXPECT_NE(bad.err.find("Terminating the calculation now. No calculations were performed."), std::string::npos);
     // simulate reports the same message in its JSON.
-    const RunResult sim = Run("simulate " + Quote(Fixture("missing-owner.xml")) + " --format json");
+    const CliResult sim = Run("simulate " + ShellQuote(Fixture("missing-owner.xml")) + " --format json");
     EXPECT_EQ(sim.status, 1);
     const auto j = nlohmann::json::parse(sim.out);
     EXPECT_EQ(j.at("complete"), false);
@@ -247,13 +208,13 @@ TEST_F(CliTest, CheckReportsAFailedCheckWithItsMessage) {
     EXPECT_EQ(j.at("messages")[0].at("text"),
               "The following name of a person, or title of an account, is missing:\r\n\"Nobody\", owner of asset \"Savings\"");
     // calc stops at the same check without calculating.
-    const RunResult calc = Run("calc " + Quote(Fixture("missing-owner.xml")) + " --today 2026-12-12");
+    const CliResult calc = Run("calc " + ShellQuote(Fixture("missing-owner.xml")) + " --today 2026-12-12");
     EXPECT_EQ(calc.status, 1);
     EXPECT_NE(calc.out.find("No calculations were performed."), std::string::npos);
 }
 
 TEST_F(CliTest, ShowPrintsTheOutline) {
-    const RunResult r = Run("show " + Quote(Sample("couple.kel")));
+    const CliResult r = Run("show " + ShellQuote(Sample("couple.kel")));
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* category : {"Persons\n", "Annuities\n", "Assets\n", "Insurances\n", "IRAs-401(k)s\n",
                                  "Pensions or Other Income\n", "Parameters\n"})
@@ -263,15 +224,15 @@ TEST_F(CliTest, ShowPrintsTheOutline) {
 TEST_F(CliTest, ConvertRoundTripsThroughXml) {
     const fs::path xml = dir_ / "couple.xml";
     const fs::path kel = dir_ / "couple.kel";
-    ASSERT_EQ(Run("convert " + Quote(Sample("couple.kel")) + " " + Quote(xml.string())).status, 0);
-    EXPECT_EQ(ReadAll(xml).rfind("<?xml version=\"1.0\"?><kelvandrum major=\"2\" minor=\"0\" revision=\"62\">", 0), 0u);
-    ASSERT_EQ(Run("convert " + Quote(xml.string()) + " " + Quote(kel.string())).status, 0);
-    EXPECT_EQ(ReadAll(kel), ReadAll(Sample("couple.kel")));
+    ASSERT_EQ(Run("convert " + ShellQuote(Sample("couple.kel")) + " " + ShellQuote(xml.string())).status, 0);
+    EXPECT_EQ(ReadFileText(xml).rfind("<?xml version=\"1.0\"?><kelvandrum major=\"2\" minor=\"0\" revision=\"62\">", 0), 0u);
+    ASSERT_EQ(Run("convert " + ShellQuote(xml.string()) + " " + ShellQuote(kel.string())).status, 0);
+    EXPECT_EQ(ReadFileText(kel), ReadFileText(Sample("couple.kel")));
 }
 
 TEST_F(CliTest, CsvWritesOneSafelyNamedFilePerTable) {
     const fs::path out = dir_ / "csv";
-    const RunResult r = Run("calc " + Quote(Fixture("odd-titles.xml")) + " --today 2026-12-12 --format csv --out " + Quote(out.string()));
+    const CliResult r = Run("calc " + ShellQuote(Fixture("odd-titles.xml")) + " --today 2026-12-12 --format csv --out " + ShellQuote(out.string()));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(out / "combined.csv"));
     EXPECT_TRUE(fs::exists(out / "estate.csv"));
@@ -279,14 +240,14 @@ TEST_F(CliTest, CsvWritesOneSafelyNamedFilePerTable) {
     EXPECT_TRUE(fs::exists(out / "___escape-yearly.csv"));
     EXPECT_TRUE(fs::exists(out / "___escape-journal.csv"));
     EXPECT_FALSE(fs::exists(dir_ / "escape-yearly.csv"));
-    const std::string combined = ReadAll(out / "combined.csv");
+    const std::string combined = ReadFileText(out / "combined.csv");
     EXPECT_EQ(combined.rfind("Year,Start Balance,Total Additions,Total Deletions,Retiree Payout,End Balance\r\n", 0), 0u);
     // Money cells carry thousands separators, so they are quoted.
     EXPECT_NE(combined.find(",\"100,000\","), std::string::npos);
 }
 
 TEST_F(CliTest, UnreadablePlansExitWithStatus3AndTheReason) {
-    const std::string good = ReadAll(Sample("couple.kel"));
+    const std::string good = ReadFileText(Sample("couple.kel"));
     ASSERT_GT(good.size(), 100u);
     WriteAll(dir_ / "truncated.kel", good.substr(0, good.size() / 2));
     WriteAll(dir_ / "empty.kel", "");
@@ -308,7 +269,7 @@ TEST_F(CliTest, UnreadablePlansExitWithStatus3AndTheReason) {
     };
     for (const auto& c : cases) {
         for (const char* cmd : {"calc", "show", "check"}) {
-            const RunResult r = Run(std::string(cmd) + " " + Quote(c.path));
+            const CliResult r = Run(std::string(cmd) + " " + ShellQuote(c.path));
             EXPECT_EQ(r.status, 3) << cmd << " " << c.path;
             EXPECT_NE(r.err.find(c.reason), std::string::npos) << cmd << " " << c.path << ": " << r.err;
         }
@@ -319,8 +280,8 @@ TEST_F(CliTest, UsageErrorsExitWithStatus2) {
     EXPECT_EQ(Run("").status, 2);
     EXPECT_EQ(Run("frobnicate").status, 2);
     EXPECT_EQ(Run("calc").status, 2);
-    EXPECT_EQ(Run("calc " + Quote(Sample("couple.kel")) + " --format yaml").status, 2);
-    const RunResult badDay = Run("calc " + Quote(Sample("couple.kel")) + " --today 2026-02-30");
+    EXPECT_EQ(Run("calc " + ShellQuote(Sample("couple.kel")) + " --format yaml").status, 2);
+    const CliResult badDay = Run("calc " + ShellQuote(Sample("couple.kel")) + " --today 2026-02-30");
     EXPECT_EQ(badDay.status, 2);
     EXPECT_NE(badDay.err.find("YYYY-MM-DD"), std::string::npos);
     EXPECT_EQ(Run("calc --help").status, 0);

@@ -1,43 +1,25 @@
 // kelvandrum-cli export, end to end: the built tool run on the sample plan, its workbook read back,
 // and read again after a real spreadsheet program has opened and saved it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "cli/cli_runner.h"
 #include "export/xlsx_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kel::testing::CliResult;
 using kel::testing::ReadXlsx;
+using kel::testing::ShellQuote;
 using kel::testing::XlsxBook;
 using kel::testing::XlsxSheet;
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 // The sample couple's windows after a calculation, in the order of the results list.
 const std::vector<std::string> kCoupleSheets = {
@@ -58,32 +40,11 @@ const std::vector<std::string> kCoupleSheets = {
     "Linda's Teacher Pension",
 };
 
-class ExportCli : public ::testing::Test {
+class ExportCli : public kel::testing::CliRunner {
 protected:
     void SetUp() override {
         if (!kel::testing::UnzipAvailable()) GTEST_SKIP() << "the unzip program is missing, so workbooks cannot be read back";
-        dir_ = fs::path(KEL_BINARY_DIR) / "cli-test" /
-               (std::string("export-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-
-    RunResult Run(const std::string& args) {
-        const fs::path out = dir_ / "stdout.txt";
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string cmd = Quote((fs::path(KEL_BINARY_DIR) / "kelvandrum-cli").string()) + " " + args +
-                                " </dev/null >" + Quote(out.string()) + " 2>" + Quote(err.string());
-        const int raw = std::system(cmd.c_str());
-        RunResult r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadAll(out);
-        r.err = ReadAll(err);
-        return r;
-    }
-
-    static std::string Sample(const char* name) { return (fs::path(KEL_SOURCE_DIR) / "samples" / name).string(); }
-    static std::string Fixture(const char* name) {
-        return (fs::path(KEL_SOURCE_DIR) / "tests" / "data" / name).string();
+        CliRunner::SetUp();
     }
 
     static std::vector<std::string> Names(const XlsxBook& book) {
@@ -91,8 +52,6 @@ protected:
         for (const XlsxSheet& s : book.Sheets) names.push_back(s.Name);
         return names;
     }
-
-    fs::path dir_;
 };
 
 std::string Column(int n) { return std::string(1, static_cast<char>('A' + n - 1)); }
@@ -102,7 +61,7 @@ double Amount(const nlohmann::json& v) { return std::round(v.get<double>()); }
 
 TEST_F(ExportCli, CoupleGivesASheetPerWindowWithTheCalculatedTablesAndCharts) {
     const fs::path out = dir_ / "couple.xlsx";
-    const RunResult r = Run("export " + Quote(Sample("couple.kel")) + " " + Quote(out.string()) +
+    const CliResult r = Run("export " + ShellQuote(Sample("couple.kel")) + " " + ShellQuote(out.string()) +
                             " --today 2026-12-12 --trials 40 --seed 7");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -126,7 +85,7 @@ TEST_F(ExportCli, CoupleGivesASheetPerWindowWithTheCalculatedTablesAndCharts) {
     EXPECT_NE(book.Sheets.back().Charts[0].find("Percent Probability Of Estate Value - 40 Trials"), std::string::npos);
 
     // The combined table holds what the calculation reports, row by row.
-    const RunResult calc = Run("calc " + Quote(Sample("couple.kel")) + " --today 2026-12-12 --format json");
+    const CliResult calc = Run("calc " + ShellQuote(Sample("couple.kel")) + " --today 2026-12-12 --format json");
     ASSERT_EQ(calc.status, 0) << calc.err;
     const auto j = nlohmann::json::parse(calc.out);
     const XlsxSheet& combined = *book.Sheet("Combined Yearly Results");
@@ -145,7 +104,7 @@ TEST_F(ExportCli, CoupleGivesASheetPerWindowWithTheCalculatedTablesAndCharts) {
 
 TEST_F(ExportCli, WithoutTrialsThereIsNoSimulationSheet) {
     const fs::path out = dir_ / "couple.xlsx";
-    const RunResult r = Run("export " + Quote(Sample("couple.kel")) + " " + Quote(out.string()) + " --today 2026-12-12");
+    const CliResult r = Run("export " + ShellQuote(Sample("couple.kel")) + " " + ShellQuote(out.string()) + " --today 2026-12-12");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Names(ReadXlsx(out)), kCoupleSheets);
     EXPECT_NE(r.out.find("Wrote " + out.string()), std::string::npos);
@@ -154,20 +113,20 @@ TEST_F(ExportCli, WithoutTrialsThereIsNoSimulationSheet) {
 TEST_F(ExportCli, StoppedCalculationExportsTheOutlineOnlyAndFailuresGiveTheirExitCodes) {
     // The shortfall warning offers Cancel, which stops the calculation.
     const fs::path out = dir_ / "stopped.xlsx";
-    const RunResult stopped = Run("export " + Quote(Fixture("shortfall.xml")) + " " + Quote(out.string()) +
+    const CliResult stopped = Run("export " + ShellQuote(Fixture("shortfall.xml")) + " " + ShellQuote(out.string()) +
                                   " --today 2026-12-12 --answer cancel");
     EXPECT_EQ(stopped.status, 1);
     EXPECT_NE(stopped.err.find("Unable to provide required payout"), std::string::npos);
     EXPECT_EQ(Names(ReadXlsx(out)), std::vector<std::string>{"Outline"});
 
     const std::string unwritable = (dir_ / "missing" / "x.xlsx").string();
-    const RunResult noFolder = Run("export " + Quote(Sample("single.kel")) + " " + Quote(unwritable));
+    const CliResult noFolder = Run("export " + ShellQuote(Sample("single.kel")) + " " + ShellQuote(unwritable));
     EXPECT_EQ(noFolder.status, 3);
     EXPECT_NE(noFolder.err.find("The workbook could not be written to \"" + unwritable + "\""), std::string::npos);
 
-    EXPECT_EQ(Run("export " + Quote((dir_ / "none.kel").string()) + " " + Quote(out.string())).status, 3);
-    EXPECT_EQ(Run("export " + Quote(Sample("single.kel")) + " " + Quote(out.string()) + " --today 2026-13-01").status, 2);
-    EXPECT_EQ(Run("export " + Quote(Sample("single.kel"))).status, 2);
+    EXPECT_EQ(Run("export " + ShellQuote((dir_ / "none.kel").string()) + " " + ShellQuote(out.string())).status, 3);
+    EXPECT_EQ(Run("export " + ShellQuote(Sample("single.kel")) + " " + ShellQuote(out.string()) + " --today 2026-13-01").status, 2);
+    EXPECT_EQ(Run("export " + ShellQuote(Sample("single.kel"))).status, 2);
 }
 
 // A real spreadsheet program opens the workbook, finds every sheet, cell and chart, and saves them
@@ -176,7 +135,7 @@ TEST_F(ExportCli, LibreOfficeReadsTheSameSheetsCellsAndCharts) {
     if (std::system("soffice --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/install-deps.sh --office installs it";
     const fs::path out = dir_ / "couple.xlsx";
-    const RunResult r = Run("export " + Quote(Sample("couple.kel")) + " " + Quote(out.string()) +
+    const CliResult r = Run("export " + ShellQuote(Sample("couple.kel")) + " " + ShellQuote(out.string()) +
                             " --today 2026-12-12 --trials 40 --seed 7");
     ASSERT_EQ(r.status, 0) << r.err;
 
@@ -185,8 +144,8 @@ TEST_F(ExportCli, LibreOfficeReadsTheSameSheetsCellsAndCharts) {
     const fs::path converted = dir_ / "converted";
     const fs::path profile = fs::path(KEL_BINARY_DIR) / "cli-test" / "libreoffice-profile";
     const std::string cmd = "soffice -env:UserInstallation=file://" + profile.string() +
-                            " --headless --norestore --convert-to xlsx --outdir " + Quote(converted.string()) + " " +
-                            Quote(out.string()) + " >/dev/null 2>&1";
+                            " --headless --norestore --convert-to xlsx --outdir " + ShellQuote(converted.string()) + " " +
+                            ShellQuote(out.string()) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const XlsxBook mine = ReadXlsx(out);
     const XlsxBook theirs = ReadXlsx(converted / "couple.xlsx");

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/cli_runner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -16,11 +18,7 @@ struct Outcome {
     std::string text;  // the PDF's text, through pdftotext
 };
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using kel::testing::ShellQuote;
 
 std::string Capture(const std::string& cmd) {
     std::string out;
@@ -38,18 +36,20 @@ protected:
     void SetUp() override {
         program_ = fs::path(KEL_BINARY_DIR) / "kelvandrum";
         if (!fs::exists(program_)) GTEST_SKIP() << "the desktop program was not built";
-        dir_ = fs::path(KEL_BINARY_DIR) / "print-pdf-test";
+        // A folder of its own: the tests may run at the same time.
+        dir_ = fs::path(KEL_BINARY_DIR) / "print-pdf-test" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
 
     Outcome Run(const std::string& args, const fs::path& pdf) {
-        const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + Quote(program_.string()) +
+        const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + ShellQuote(program_.string()) +
                                 " " + args + " </dev/null >/dev/null 2>&1";
         const int raw = std::system(cmd.c_str());
         Outcome o;
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        if (fs::exists(pdf)) o.text = Capture("pdftotext -layout " + Quote(pdf.string()) + " - 2>/dev/null");
+        if (fs::exists(pdf)) o.text = Capture("pdftotext -layout " + ShellQuote(pdf.string()) + " - 2>/dev/null");
         return o;
     }
 
@@ -60,7 +60,7 @@ protected:
 TEST_F(PrintPdf, WritesTheWholeReportOfTheSamplePlanWithoutADisplay) {
     const fs::path pdf = dir_ / "couple report.pdf";
     const std::string plan = (fs::path(KEL_SOURCE_DIR) / "samples" / "couple.kel").string();
-    const Outcome o = Run("--print-pdf " + Quote(pdf.string()) + " " + Quote(plan), pdf);
+    const Outcome o = Run("--print-pdf " + ShellQuote(pdf.string()) + " " + ShellQuote(plan), pdf);
     ASSERT_EQ(o.status, 0);
     // The outline first, then every results window's sections, each page with its running lines.
     for (const char* heading : {"The Outline", "Graph Of Overall Results", "Overall Results, Year-By-Year",
@@ -73,8 +73,8 @@ TEST_F(PrintPdf, WritesTheWholeReportOfTheSamplePlanWithoutADisplay) {
 
 TEST_F(PrintPdf, AMissingPlanOrAWrongCallWritesNothing) {
     const fs::path pdf = dir_ / "none.pdf";
-    EXPECT_EQ(Run("--print-pdf " + Quote(pdf.string()) + " " + Quote((dir_ / "missing.kel").string()), pdf).status, 3);
-    EXPECT_EQ(Run("--print-pdf " + Quote(pdf.string()), pdf).status, 2);
+    EXPECT_EQ(Run("--print-pdf " + ShellQuote(pdf.string()) + " " + ShellQuote((dir_ / "missing.kel").string()), pdf).status, 3);
+    EXPECT_EQ(Run("--print-pdf " + ShellQuote(pdf.string()), pdf).status, 2);
     EXPECT_FALSE(fs::exists(pdf));
 }
 

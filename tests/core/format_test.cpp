@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "core/dates.h"
 #include "core/formats.h"
 #include "core/numbers.h"
@@ -76,6 +79,27 @@ TEST(RoundingTest, HalfEvenAgainstHalfAway) {
         EXPECT_EQ(RoundHalfAway(c.in), c.away) << c.in;
     }
     EXPECT_DOUBLE_EQ(RoundHalfAway(7.125, 2), 7.13);
+}
+
+// Whole numbers are found by adding and taking away 2^52, so the cases sit at the edges of that.
+TEST(RoundingTest, HalfEvenAtTheEdgesOfTheDoubleRange) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double in;
+        double even;
+    } cases[] = {
+        {0.49999999999999994, 0},                     // the largest double below a half
+        {4503599627370495.5, 4503599627370496.0},     // 2^52 - 0.5: a tie, to the even neighbour
+        {-4503599627370495.5, -4503599627370496.0},
+        {4503599627370494.5, 4503599627370494.0},
+        {4503599627370497.0, 4503599627370497.0},     // 2^52 + 1: every double is whole from 2^52
+        {1e300, 1e300},
+        {-1e300, -1e300},
+        {inf, inf},
+        {-inf, -inf},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.even) << c.in;
+    EXPECT_TRUE(std::isnan(RoundHalfEven(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(DateTest, KnownSerials) {
