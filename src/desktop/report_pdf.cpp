@@ -4,8 +4,8 @@
 
 #include "desktop/print_render.h"
 #include "desktop/result_charts.h"
-#include "model/registry.h"
 #include "montecarlo/trial_runner.h"
+#include "present/outline_commands.h"
 
 namespace kel {
 
@@ -46,23 +46,13 @@ bool WriteReportPdf(const ReportRequest& request, const QString& path, std::stri
 
 bool CalculateAndWriteReportPdf(Plan& plan, Host& host, const Clock& clock, const std::string& fileName,
                                 const QString& path, std::string* error) {
-    const std::string terminating = "Terminating the calculation now. No calculations were performed.";
-    if (!CheckUniqueTitles(plan, host) || !CheckMissingReferences(plan, host)) {
-        host.ShowMessage(terminating, mb::Exclamation, kAppTitle);
-        if (error) *error = "the plan's checks stopped the calculation";
-        return false;
-    }
-    if (!CheckJointOwners(plan, host)) {
-        if (error) *error = "the plan's checks stopped the calculation";
+    // The desktop's own checks and messages; without parameters they stop the run as well.
+    if (!PreCalculationChecks(plan, host)) {
+        if (error)
+            *error = plan.Params() == nullptr ? "the plan has no parameters" : "the plan's checks stopped the calculation";
         return false;
     }
     const Parameters* params = plan.Params();
-    if (params == nullptr) {
-        host.ShowMessage("You have not entered any parameters for your forecast.\n" + terminating, mb::Exclamation,
-                         kAppTitle);
-        if (error) *error = "the plan has no parameters";
-        return false;
-    }
     CalcSession session = CalcSession::StartingOn(clock, params->TaxAct2001RescindedAtSunsetYear,
                                                   params->TaxAct2003RescindedAtSunsetYear);
     CalculationRunner runner(plan, session, host, clock);
