@@ -3,23 +3,21 @@
 #include <QPrinter>
 
 #include "desktop/print_render.h"
-#include "desktop/result_charts.h"
+#include "desktop/results_window.h"
 #include "montecarlo/trial_runner.h"
 #include "present/outline_commands.h"
 
 namespace kel {
 
 PrintDocument ReportDocument(const ReportRequest& request) {
-    PrintRequest print;
-    print.source.plan = request.plan;
-    print.source.host = request.host;
-    if (request.session) print.source.target = request.session->DeterministicEndingEstate;
-    print.fileName = request.fileName;
-    SystemClock system;
-    print.today = request.clock ? request.clock->Today() : system.Today();
-
-    if (request.plan == nullptr) return StartPrintDocument(print);
-    return BuildPrintDocument(print, ReportWindowTags(*request.plan));
+    // Printed as the results windows print themselves, with no window made.
+    ResultsContext context;
+    context.plan = request.plan;
+    context.host = request.host;
+    context.clock = request.clock;
+    context.session = request.session;
+    context.fileName = [&request] { return request.fileName; };
+    return WindowsPrintDocument(context, request.plan ? ReportWindowTags(*request.plan) : std::vector<std::string>{});
 }
 
 bool WriteReportPdf(const ReportRequest& request, const QString& path, std::string* error) {
