@@ -269,6 +269,15 @@ std::vector<std::string> PrintLayout::PageTexts(int page) const {
     return texts;
 }
 
+void SetUpPdfPrinter(QPrinter& printer, const QString& path, const QPageSize& size,
+                     QPageLayout::Orientation orientation) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(size);
+    printer.setPageOrientation(orientation);
+    printer.setCreator("Kelvandrum");
+}
+
 PrintOutcome PrintPages(QPrinter& printer, const PrintLayout& layout, int first, int last,
                         const std::function<bool()>& keepGoing) {
     PrintOutcome outcome;

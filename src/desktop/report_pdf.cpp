@@ -26,11 +26,7 @@ bool WriteReportPdf(const ReportRequest& request, const QString& path, std::stri
         return false;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setCreator("Kelvandrum");
+    SetUpPdfPrinter(printer, path, QPageSize(QPageSize::Letter), QPageLayout::Portrait);
     const PrintDocument document = ReportDocument(request);
     printer.setDocName(QString::fromStdString(request.fileName));
     const PrintLayout layout(document, PageSizeTwips(printer));
