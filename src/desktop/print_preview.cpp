@@ -249,11 +249,7 @@ bool FormPrinter::PrintRange(int first, int last, bool dialog) {
 bool FormPrinter::SavePdf(const QString& path) {
     if (!layout_) return false;
     QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(path);
-    pdf.setPageSize(printer_->pageLayout().pageSize());
-    pdf.setPageOrientation(printer_->pageLayout().orientation());
-    pdf.setCreator("Kelvandrum");
+    SetUpPdfPrinter(pdf, path, printer_->pageLayout().pageSize(), printer_->pageLayout().orientation());
     const PrintOutcome outcome = PrintPages(pdf, *layout_, 1, layout_->PageCount());
     if (outcome.errorCode != 0) {
         ReportError(outcome.errorCode);

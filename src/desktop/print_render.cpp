@@ -16,6 +16,7 @@ constexpr double kTwipsPerPixel = 15;      // at 96 pixels per inch
 constexpr double kCellPadding = 60;        // twips either side of a table cell's text
 constexpr double kOutlineIndent = 360;     // twips per outline level
 constexpr double kPictureGap = 120;        // twips under a picture
+constexpr double kWrapWidth = 3000;        // twips a wide text column may shrink to
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -140,23 +141,22 @@ std::vector<double> PrintLayout::ColumnWidths(const PrintTable& table) const {
             needed[c] = std::max(needed[c], fm.horizontalAdvance(Q(row.cells[c])) + 2 * kCellPadding);
     }
     // A column too narrow for its widest text borrows from the columns with room to spare, so
-    // that amounts never break over two lines; wide text columns wrap instead.
+    // that amounts never break over two lines; wide text columns wrap instead, down to kWrapWidth.
+    auto wraps = [&](std::size_t c) {
+        return table.formats[c].align == PrintAlign::Left && table.formats[c].width >= kWrapWidth;
+    };
     double deficit = 0;
     double slack = 0;
     for (std::size_t c = 0; c < n; ++c) {
-        if (table.formats[c].align == PrintAlign::Left && widths[c] >= 3000) {
-            slack += std::max(0.0, widths[c] - 3000);
-            continue;
-        }
-        if (needed[c] > widths[c]) deficit += needed[c] - widths[c];
+        if (wraps(c)) slack += widths[c] - kWrapWidth;
+        else if (needed[c] > widths[c]) deficit += needed[c] - widths[c];
         else slack += widths[c] - needed[c];
     }
     if (deficit <= 0) return widths;
     const double share = slack > 0 ? std::min(1.0, deficit / slack) : 0;
     for (std::size_t c = 0; c < n; ++c) {
-        const bool wraps = table.formats[c].align == PrintAlign::Left && widths[c] >= 3000;
-        if (wraps) {
-            widths[c] -= std::max(0.0, widths[c] - 3000) * share;
+        if (wraps(c)) {
+            widths[c] -= (widths[c] - kWrapWidth) * share;
         } else if (needed[c] > widths[c]) {
             widths[c] = needed[c];
         } else {
@@ -267,6 +267,15 @@ std::vector<std::string> PrintLayout::PageTexts(int page) const {
         if (item.kind == Item::Kind::Text || item.kind == Item::Kind::Outline) texts.push_back(item.text.toStdString());
     }
     return texts;
+}
+
+void SetUpPdfPrinter(QPrinter& printer, const QString& path, const QPageSize& size,
+                     QPageLayout::Orientation orientation) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(size);
+    printer.setPageOrientation(orientation);
+    printer.setCreator("Kelvandrum");
 }
 
 PrintOutcome PrintPages(QPrinter& printer, const PrintLayout& layout, int first, int last,

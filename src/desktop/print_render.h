@@ -79,6 +79,10 @@ struct PrintOutcome {
     int pagesPrinted = 0;
 };
 
+// Points `printer` at a PDF file of this paper, made by "Kelvandrum".
+void SetUpPdfPrinter(QPrinter& printer, const QString& path, const QPageSize& size,
+                     QPageLayout::Orientation orientation);
+
 // Paints pages first..last of the layout onto the printer, one sheet each. `keepGoing` is asked
 // before every page after the first (false stops the job).
 PrintOutcome PrintPages(QPrinter& printer, const PrintLayout& layout, int first, int last,

@@ -3,23 +3,21 @@
 #include <QPrinter>
 
 #include "desktop/print_render.h"
-#include "desktop/result_charts.h"
-#include "model/registry.h"
+#include "desktop/results_window.h"
 #include "montecarlo/trial_runner.h"
+#include "present/outline_commands.h"
 
 namespace kel {
 
 PrintDocument ReportDocument(const ReportRequest& request) {
-    PrintRequest print;
-    print.source.plan = request.plan;
-    print.source.host = request.host;
-    if (request.session) print.source.target = request.session->DeterministicEndingEstate;
-    print.fileName = request.fileName;
-    SystemClock system;
-    print.today = request.clock ? request.clock->Today() : system.Today();
-
-    if (request.plan == nullptr) return StartPrintDocument(print);
-    return BuildPrintDocument(print, ReportWindowTags(*request.plan));
+    // Printed as the results windows print themselves, with no window made.
+    ResultsContext context;
+    context.plan = request.plan;
+    context.host = request.host;
+    context.clock = request.clock;
+    context.session = request.session;
+    context.fileName = [&request] { return request.fileName; };
+    return WindowsPrintDocument(context, request.plan ? ReportWindowTags(*request.plan) : std::vector<std::string>{});
 }
 
 bool WriteReportPdf(const ReportRequest& request, const QString& path, std::string* error) {
@@ -28,11 +26,7 @@ bool WriteReportPdf(const ReportRequest& request, const QString& path, std::stri
         return false;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setCreator("Kelvandrum");
+    SetUpPdfPrinter(printer, path, QPageSize(QPageSize::Letter), QPageLayout::Portrait);
     const PrintDocument document = ReportDocument(request);
     printer.setDocName(QString::fromStdString(request.fileName));
     const PrintLayout layout(document, PageSizeTwips(printer));
@@ -46,23 +40,13 @@ bool WriteReportPdf(const ReportRequest& request, const QString& path, std::stri
 
 bool CalculateAndWriteReportPdf(Plan& plan, Host& host, const Clock& clock, const std::string& fileName,
                                 const QString& path, std::string* error) {
-    const std::string terminating = "Terminating the calculation now. No calculations were performed.";
-    if (!CheckUniqueTitles(plan, host) || !CheckMissingReferences(plan, host)) {
-        host.ShowMessage(terminating, mb::Exclamation, kAppTitle);
-        if (error) *error = "the plan's checks stopped the calculation";
-        return false;
-    }
-    if (!CheckJointOwners(plan, host)) {
-        if (error) *error = "the plan's checks stopped the calculation";
+    // The desktop's own checks and messages; without parameters they stop the run as well.
+    if (!PreCalculationChecks(plan, host)) {
+        if (error)
+            *error = plan.Params() == nullptr ? "the plan has no parameters" : "the plan's checks stopped the calculation";
         return false;
     }
     const Parameters* params = plan.Params();
-    if (params == nullptr) {
-        host.ShowMessage("You have not entered any parameters for your forecast.\n" + terminating, mb::Exclamation,
-                         kAppTitle);
-        if (error) *error = "the plan has no parameters";
-        return false;
-    }
     CalcSession session = CalcSession::StartingOn(clock, params->TaxAct2001RescindedAtSunsetYear,
                                                   params->TaxAct2003RescindedAtSunsetYear);
     CalculationRunner runner(plan, session, host, clock);

@@ -44,16 +44,19 @@ Qt::Alignment CellAlign(CellAlignment a) {
     return Qt::AlignLeft;
 }
 
-}  // namespace
-
-namespace {
+// Where the window's tables and graphs read their figures.
+ResultsSource SourceOf(const ResultsContext& context) {
+    ResultsSource source;
+    source.plan = context.plan;
+    source.host = context.host;
+    if (context.session) source.target = context.session->DeterministicEndingEstate;
+    source.calculationDoneWithCurrentData = Current(context);
+    return source;
+}
 
 PrintRequest RequestFor(const ResultsContext& context, const SeriesChecks& checks) {
     PrintRequest request;
-    request.source.plan = context.plan;
-    request.source.host = context.host;
-    if (context.session) request.source.target = context.session->DeterministicEndingEstate;
-    request.source.calculationDoneWithCurrentData = Current(context);
+    request.source = SourceOf(context);
     request.fileName = context.fileName ? context.fileName() : std::string();
     SystemClock system;
     request.today = context.clock ? context.clock->Today() : system.Today();
@@ -148,14 +151,7 @@ FormDisplay::FormDisplay(ResultsContext context, QWidget* parent) : QWidget(pare
 
 FormDisplay::~FormDisplay() = default;
 
-ResultsSource FormDisplay::Source() const {
-    ResultsSource source;
-    source.plan = context_.plan;
-    source.host = context_.host;
-    if (context_.session) source.target = context_.session->DeterministicEndingEstate;
-    source.calculationDoneWithCurrentData = Current(context_);
-    return source;
-}
+ResultsSource FormDisplay::Source() const { return SourceOf(context_); }
 
 SeriesChecks FormDisplay::Checks() const {
     SeriesChecks checks;

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/formats.h"
-#include "core/version.h"
 #include "engine/plan_results.h"
 #include "export/xlsx_writer.h"
 #include "model/registry.h"
 #include "montecarlo/monte_carlo.h"
 #include "montecarlo/simulation_summary.h"
 #include "present/object_details.h"
+#include "present/print_document.h"
 
 namespace kel {
 
@@ -81,9 +81,8 @@ std::vector<std::string> RecordRows(const std::vector<std::string>& records, int
 
 std::string ExportHeaderLine(const Plan& plan, const std::string& currentFileName) {
     const Parameters* params = plan.Params();
-    return "Kelvandrum Version " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
-           std::to_string(kVersionRevision) + ",  " + "File Name: \"" + currentFileName + "\"" +
-           ",   Parameters' Descriptive Title: \"" + (params != nullptr ? params->Title : std::string()) + "\"";
+    // The printed pages' version and file lines in one.
+    return VersionLead() + RunningFileLine(currentFileName, params != nullptr ? params->Title : std::string());
 }
 
 std::filesystem::path DefaultWorkbookPath(const std::filesystem::path& currentFolder,

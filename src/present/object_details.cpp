@@ -1,6 +1,7 @@
 #include "present/object_details.h"
 
 #include <string>
+#include <utility>
 
 #include "core/formats.h"
 #include "model/accounts.h"
@@ -14,12 +15,13 @@ namespace {
 std::string FlagText(bool value) { return value ? "True" : "False"; }
 std::string Year(long value) { return std::to_string(value); }
 
-// Collects the items of one object: a label and its value in one line.
+// Collects one object's heading and its items: a label and its value in one line.
 class Lines {
 public:
-    explicit Lines(ObjectDetails& details) : items_(details.Items) {}
+    explicit Lines(std::string heading) { details_.Heading = std::move(heading); }
+    ObjectDetails Done() { return std::move(details_); }
 
-    void Add(const std::string& label, const std::string& value) { items_.push_back(label + value); }
+    void Add(const std::string& label, const std::string& value) { details_.Items.push_back(label + value); }
     void Money(const std::string& label, Currency value) { Add(label, FormatMoney(value)); }
     void Percent(const std::string& label, Single value) { Add(label, FormatPercent(value)); }
     void Flag(const std::string& label, bool value) { Add(label, FlagText(value)); }
@@ -38,7 +40,7 @@ public:
     }
 
 private:
-    std::vector<std::string>& items_;
+    ObjectDetails details_;
 };
 
 // The account's own earnings rate, and its spread in a simulation only when the rate is its own.
@@ -53,9 +55,7 @@ void SpecificIncomeTax(Lines& lines, Single rate) {
 }
 
 ObjectDetails ParametersDetails(const Parameters& p, bool forWorkbook) {
-    ObjectDetails d;
-    d.Heading = forWorkbook ? "Parameters" : "The Forecast Parameters For " + p.Title;
-    Lines l(d);
+    Lines l(forWorkbook ? "Parameters" : "The Forecast Parameters For " + p.Title);
     l.Money("Desired Buying Power (After Taxes):  ", p.PlanYearlyBuyingPower);
     l.Number("The Calculation Start Year:  ", p.PlanCalculationStartYear);
     l.Number("Retirement Payout Start Year:  ", p.PlanPayoutStartYear);
@@ -74,13 +74,11 @@ ObjectDetails ParametersDetails(const Parameters& p, bool forWorkbook) {
         l.Number("Random Number Seed:  ", p.Seed);
         l.Number("Number Of Trials:  ", p.Trials);
     }
-    return d;
+    return l.Done();
 }
 
 ObjectDetails PersonDetails(const PERSON& p) {
-    ObjectDetails d;
-    d.Heading = "Person Details";
-    Lines l(d);
+    Lines l("Person Details");
     l.Add("Person's Name:  ", p.Title);
     l.Add("Birth Date:  ", FormatBirthDateEntry(p.BirthDate));
     l.Number("Age At End Of Life Expectancy:  ", p.LifeExpectancy);
@@ -88,15 +86,13 @@ ObjectDetails PersonDetails(const PERSON& p) {
     l.Flag("Is A Source Of Expense Funds:  ", p.IsASourceOfPayoutFunds);
     l.Percent("At Death, Reduce Total Retirement Expenses By:  ", p.ExpensesReductionRate);
     l.Add("Description:  ", p.Description);
-    return d;
+    return l.Done();
 }
 
 // Assets and annuities print the owners that were entered: the current owner changes while a
 // calculation passes the account on at a death.
 ObjectDetails AssetDetails(const ASSET& a) {
-    ObjectDetails d;
-    d.Heading = "Asset Details";
-    Lines l(d);
+    Lines l("Asset Details");
     l.Add("Asset Account's Title:  ", a.Title);
     l.Add("Owner:  ", a.InitialOwner);
     if (!a.InitialJointOwner.empty()) l.Add("Joint Owner:  ", a.InitialJointOwner);
@@ -136,13 +132,11 @@ ObjectDetails AssetDetails(const ASSET& a) {
     SpecificIncomeTax(l, a.SpecificTaxRateForThisAccount);
     l.PercentIfAbove0("% Of Income As Long-term Capital Gain:  ", a.LongTermCapitalGainPercentage);
     l.Number("Shortfall Withdrawal Rank:  ", a.ShortfallPayoutRank);
-    return d;
+    return l.Done();
 }
 
 ObjectDetails IraDetails(const IRA& a) {
-    ObjectDetails d;
-    d.Heading = "IRA-401k Details";
-    Lines l(d);
+    Lines l("IRA-401k Details");
     l.Add("IRA-401k Title:  ", a.Title);
     l.Add("Owner:  ", a.Owner);
     l.Money("Starting Value:  ", a.StartingValue);
@@ -159,27 +153,23 @@ ObjectDetails IraDetails(const IRA& a) {
     }
     SpecificEarnings(l, a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
     l.Number("Shortfall Withdrawal Rank:  ", a.ShortfallPayoutRank);
-    return d;
+    return l.Done();
 }
 
 ObjectDetails OtherIncomeDetails(const PENSION& p) {
-    ObjectDetails d;
-    d.Heading = "Other Income Details";
-    Lines l(d);
+    Lines l("Other Income Details");
     l.Add("Title:  ", p.Title);
     l.Add("Owner:  ", p.Owner);
     l.Number("Payment Start Year:  ", p.PensionStartYear);
     l.Add("Payment Period:  ", FormatPeriodEntry(p.TermCertainPeriod));
     l.Money("Payment Amount:  ", p.TermCertainAmount);
     SpecificIncomeTax(l, p.SpecificTaxRateForThisAccount);
-    return d;
+    return l.Done();
 }
 
 ObjectDetails PensionDetails(const PENSION& p) {
     if (p.OtherIncome) return OtherIncomeDetails(p);
-    ObjectDetails d;
-    d.Heading = "Pension Details";
-    Lines l(d);
+    Lines l("Pension Details");
     l.Add("Pension's Title:  ", p.Title);
     l.Add("Owner:  ", p.Owner);
     l.Number("Pension Start Year:  ", p.PensionStartYear);
@@ -209,13 +199,11 @@ ObjectDetails PensionDetails(const PENSION& p) {
         if (p.IndexRate > 0) l.Flag("Index Continues:  ", p.IndexContinues);
     }
     SpecificIncomeTax(l, p.SpecificTaxRateForThisAccount);
-    return d;
+    return l.Done();
 }
 
 ObjectDetails AnnuityDetails(const ANNUITY& a) {
-    ObjectDetails d;
-    d.Heading = "Annuity Details";
-    Lines l(d);
+    Lines l("Annuity Details");
     l.Add("Annuity's Title:  ", a.Title);
     l.Add("Owner:  ", a.InitialOwner);
     if (!a.InitialJointOwner.empty()) l.Add("Joint Owner:  ", a.InitialJointOwner);
@@ -238,13 +226,11 @@ ObjectDetails AnnuityDetails(const ANNUITY& a) {
     SpecificEarnings(l, a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
     SpecificIncomeTax(l, a.SpecificTaxRateForThisAccount);
     l.Number("Shortfall Withdrawal Rank:  ", a.ShortfallPayoutRank);
-    return d;
+    return l.Done();
 }
 
 ObjectDetails InsuranceDetails(const INSURANCE& a) {
-    ObjectDetails d;
-    d.Heading = "Insurance Details";
-    Lines l(d);
+    Lines l("Insurance Details");
     l.Add("Insurance Policy's Title:  ", a.Title);
     l.Add("Owner:  ", a.Owner);
     l.Add("Insured Person:  ", a.InsuredPerson);
@@ -259,44 +245,36 @@ ObjectDetails InsuranceDetails(const INSURANCE& a) {
         l.Money("Present Value Of Variable Policy:  ", a.PresentValue);
     }
     SpecificEarnings(l, a.SpecificROIForThisAccount, a.SpecificSDForThisAccountROI);
-    return d;
+    return l.Done();
 }
 
 ObjectDetails DepositDetails(const DEPOSIT& x) {
-    ObjectDetails d;
-    d.Heading = "Deposit Details";
-    Lines l(d);
+    Lines l("Deposit Details");
     l.Money("Deposit Amount:  ", x.DepositAmount);
     l.NumberIfAbove0("Deposit Start Year:  ", x.DepositStartYear);
     l.NumberIfAbove0("Deposit Period Years:  ", x.DepositPeriodYears);
-    return d;
+    return l.Done();
 }
 
 ObjectDetails PayinDetails(const PAYIN& x) {
-    ObjectDetails d;
-    d.Heading = "Cost Details";
-    Lines l(d);
+    Lines l("Cost Details");
     l.Money("Amount Of Cost:  ", x.PayinAmount);
     l.NumberIfAbove0("Start Year Of Cost:  ", x.PayinStartYear);
     l.NumberIfAbove0("Cost Period Years:  ", x.PayinPeriodYears);
-    return d;
+    return l.Done();
 }
 
 ObjectDetails PayoutDetails(const PAYOUT& x) {
-    ObjectDetails d;
-    d.Heading = "Withdrawal Details";
-    Lines l(d);
+    Lines l("Withdrawal Details");
     l.Money("Amount To Withdraw:  ", x.PayoutAmount);
     l.Flag("Withdraw Income Only:  ", x.PayoutIncomeOnly);
     l.NumberIfAbove0("Withdrawal Start Year:  ", x.PayoutStartYear);
     l.NumberIfAbove0("Withdrawal Period Years:  ", x.PayoutPeriodYears);
-    return d;
+    return l.Done();
 }
 
 ObjectDetails TransferDetails(const TRANSFER& x) {
-    ObjectDetails d;
-    d.Heading = "Transfer Details";
-    Lines l(d);
+    Lines l("Transfer Details");
     l.Add("Destination Title:  ", x.DestinationTitle);
     l.Flag("Destination Is A Spousal Account:  ", x.Spousal);
     l.Flag("Transfer Income Only:  ", x.TransferIncomeOnly);
@@ -305,19 +283,17 @@ ObjectDetails TransferDetails(const TRANSFER& x) {
     l.MoneyIfAbove0("Transfer Amount:  ", x.TransferAmount);
     l.NumberIfAbove0("Transfer Start Year:  ", x.TransferStartYear);
     l.NumberIfAbove0("Transfer Period Years:  ", x.TransferPeriodLimitYears);
-    return d;
+    return l.Done();
 }
 
 ObjectDetails BeneficiaryDetails(const BENEFICIARY& x) {
-    ObjectDetails d;
-    d.Heading = "Beneficiary Details";
-    Lines l(d);
+    Lines l("Beneficiary Details");
     l.Add("Beneficiary Name:  ", x.BeneficiaryName);
     l.Flag("Beneficiary Is A Spouse:  ", x.Spousal);
     l.NumberIfAbove0("Beneficiary's Priority:  ", x.AllocationPriority);
     l.PercentIfAbove0("Beneficiary's Percentage:  ", x.BeneficiaryPercent);
     l.MoneyIfAbove0("Beneficiary's Amount:  ", x.BeneficiaryAmount);
-    return d;
+    return l.Done();
 }
 
 }  // namespace

@@ -113,10 +113,9 @@ std::string ShortDate(Date d) {
            std::to_string(yy);
 }
 
-std::string RunningVersionLine(Date today) {
-    return "Kelvandrum Version " + std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
-           std::to_string(kVersionRevision) + ",  " + ShortDate(today);
-}
+std::string VersionLead() { return std::string("Kelvandrum Version ") + kVersionText + ",  "; }
+
+std::string RunningVersionLine(Date today) { return VersionLead() + ShortDate(today); }
 
 std::string PageLabel(const std::string& pageText, int page) {
     std::string text = pageText;

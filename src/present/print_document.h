@@ -104,7 +104,9 @@ struct PrintDocument {
 // "File Name: " and the file name in double quotes, ",   Parameters' Descriptive Title: " and the
 // parameters' title in double quotes.
 std::string RunningFileLine(const std::string& fileName, const std::string& parametersTitle);
-// "Kelvandrum Version 2.0.62,  " and the date as m/d/yy.
+// "Kelvandrum Version 2.0.62,  ": how the running version line and a workbook's header line begin.
+std::string VersionLead();
+// The version lead and the date as m/d/yy.
 std::string RunningVersionLine(Date today);
 // m/d/yy: 1/5/26.
 std::string ShortDate(Date d);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/formats.h"
 #include "core/numbers.h"
 #include "engine/account_records.h"
 #include "engine/plan_results.h"
+#include "model/number_entry.h"
 #include "model/registry.h"
 #include "montecarlo/monte_carlo.h"
 #include "montecarlo/simulation_summary.h"
@@ -226,28 +226,15 @@ std::string FormatScaledLabel(double value) {
     return text;
 }
 
-namespace {
-
-double NumberIn(const std::string& text) {
-    std::string digits;
-    for (char c : text) {
-        if (c != ',' && c != ' ') digits += c;
-    }
-    return std::strtod(digits.c_str(), nullptr);
-}
-
-}  // namespace
-
 std::optional<Histogram> DrawHistogramGraph(const std::vector<std::string>& histogramRows) {
     if (histogramRows.size() < 2) return std::nullopt;
     std::vector<double> edges;
     Histogram histogram;
     for (std::size_t i = 1; i < histogramRows.size(); ++i) {
         const std::vector<std::string> cells = SplitCells(histogramRows[i]);
-        edges.push_back(cells.empty() ? 0.0 : NumberIn(cells[0]));
-        std::string probability = cells.size() > 1 ? cells[1] : std::string();
-        if (!probability.empty()) probability.pop_back();  // the "%"
-        histogram.values.push_back(NumberIn(probability));
+        // Amounts with thousands separators and probabilities with "%", read in any locale.
+        edges.push_back(cells.empty() ? 0.0 : ParseNumber(cells[0]));
+        histogram.values.push_back(cells.size() > 1 ? ParseNumber(cells[1]) : 0.0);
     }
 
     const double last = edges.back();

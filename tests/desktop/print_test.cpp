@@ -202,6 +202,19 @@ TEST_F(Printing, AWindowPrintsItsSectionsDirectly) {
     EXPECT_EQ(text.find("Year-By-Year", pageBreak), std::string::npos);
 }
 
+TEST_F(Printing, ThePreviewSavesEveryPageAsAPdfOnItsOwnPaper) {
+    FormPrinter printer(couple->host);
+    printer.Printer().setPageOrientation(QPageLayout::Landscape);
+    PreviewOutline(printer);
+    ASSERT_TRUE(printer.SavePdf(Path("outline.pdf")));
+    EXPECT_EQ(CountOf(PdfText(Path("outline.pdf")), "\f"), printer.PageCount());
+    QProcess info;
+    info.start("pdfinfo", {Path("outline.pdf")});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    // Letter turned on its side: 11 by 8.5 inches.
+    EXPECT_NE(info.readAllStandardOutput().toStdString().find("792 x 612 pts"), std::string::npos);
+}
+
 TEST_F(Printing, TheWholeReportAsAPdfWithHeadingsAndRunningLines) {
     couple->Simulate(20);
     ReportRequest request;
