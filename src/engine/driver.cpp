@@ -605,8 +605,7 @@ void CalculatePlan(CalcContext& ctx) {
     if (Cancelled(ctx)) return;
     SettleEstate(ctx, ctx.PlanEndYear);
     ctx.CalculationIsComplete = true;
-    ctx.Results().CalculationCompleted({ctx.PieChartTaxAmount, ctx.PieChartAfterTaxAmount, ctx.PieChartGiftAmount,
-                                        ctx.PieChartInsurancePayout});
+    ctx.Results().CalculationCompleted();
 }
 
 void RunPhase(CalcContext& ctx, Integer code, Integer year, Currency& collected, Currency& required) {
