@@ -195,29 +195,28 @@ constexpr std::uint64_t Codes(std::initializer_list<int> codes) {
 }
 constexpr std::uint64_t kEveryYear = Codes(
     {phase::INITIALIZECALCULATION, phase::INITIALIZEYEARLY, phase::FINISHYEARLY, phase::FINISHCALCULATION});
-constexpr std::uint64_t kAssetCodes =
-    kEveryYear |
-    Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDDEPOSITS, phase::ADDINVESTMENTEARNINGS,
-           phase::PAYOWNERDEATHBENEFITSTOACCOUNTS, phase::PAYOWNERDEATHBENEFITSTOPERSONS,
-           phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS,
-           phase::RECEIVEMONEYTRANSFERS, phase::GETFIXEDPAYOUTS, phase::GETDISCRETIONARYPAYOUTS,
-           phase::GETTAXFREEACCOUNTPAYOUTS, phase::GETLONGTERMASSETPAYOUTS, phase::PAYMANDATEDPAYMENTS});
-constexpr std::uint64_t kIraCodes =
-    kEveryYear | Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDDEPOSITS, phase::ADDINVESTMENTEARNINGS,
-                        phase::PAYOWNERDEATHBENEFITSTOACCOUNTS, phase::PAYOWNERDEATHBENEFITSTOPERSONS,
-                        phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS,
-                        phase::RECEIVEMONEYTRANSFERS, phase::GETFIXEDPAYOUTS, phase::GETIRAMINIMUMS,
-                        phase::GETIRALIMITED, phase::GETIRAUNRESTRICTED, phase::PAYMANDATEDPAYMENTS});
-constexpr std::uint64_t kAnnuityCodes =
-    kEveryYear | Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDDEPOSITS, phase::ADDINVESTMENTEARNINGS,
-                        phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS, phase::PAYLIFEINSURANCEBENEFITSTOPERSONS,
-                        phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS,
-                        phase::RECEIVEMONEYTRANSFERS, phase::GETANNUITYPAYMENTS, phase::GETFIXEDPAYOUTS,
-                        phase::GETANNUITYPAYOUTS, phase::PAYMANDATEDPAYMENTS});
-constexpr std::uint64_t kInsuranceCodes =
+// Every account that holds a balance (all but pensions): costs, earnings and money received.
+constexpr std::uint64_t kBalanceCodes =
     kEveryYear | Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDINVESTMENTEARNINGS,
-                        phase::RECEIVEMONEYTRANSFERS, phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
-                        phase::PAYLIFEINSURANCEBENEFITSTOPERSONS, phase::PAYMANDATEDPAYMENTS});
+                        phase::RECEIVEMONEYTRANSFERS, phase::PAYMANDATEDPAYMENTS});
+// Assets and IRAs also take deposits, pay their owner's death benefits and transfers, and give
+// fixed payouts.
+constexpr std::uint64_t kOwnedFundCodes =
+    kBalanceCodes |
+    Codes({phase::ADDDEPOSITS, phase::PAYOWNERDEATHBENEFITSTOACCOUNTS, phase::PAYOWNERDEATHBENEFITSTOPERSONS,
+           phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS, phase::GETFIXEDPAYOUTS});
+constexpr std::uint64_t kAssetCodes =
+    kOwnedFundCodes |
+    Codes({phase::GETDISCRETIONARYPAYOUTS, phase::GETTAXFREEACCOUNTPAYOUTS, phase::GETLONGTERMASSETPAYOUTS});
+constexpr std::uint64_t kIraCodes =
+    kOwnedFundCodes | Codes({phase::GETIRAMINIMUMS, phase::GETIRALIMITED, phase::GETIRAUNRESTRICTED});
+constexpr std::uint64_t kAnnuityCodes =
+    kBalanceCodes | Codes({phase::ADDDEPOSITS, phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
+                           phase::PAYLIFEINSURANCEBENEFITSTOPERSONS, phase::PAYMONEYTRANSFERSTOACCOUNTS,
+                           phase::PAYMONEYTRANSFERSTOPERSONS, phase::GETANNUITYPAYMENTS,
+                           phase::GETFIXEDPAYOUTS, phase::GETANNUITYPAYOUTS});
+constexpr std::uint64_t kInsuranceCodes = kBalanceCodes | Codes({phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
+                                                                 phase::PAYLIFEINSURANCEBENEFITSTOPERSONS});
 constexpr std::uint64_t kPensionCodes = kEveryYear | Codes({phase::GETPENSIONPAYMENTS});
 
 std::uint64_t CodesOf(AccountKind kind) {
