@@ -100,7 +100,7 @@ void PaySurplus(CalcContext& ctx, Integer year) {
     if (!run.SurplusDestinationFound || run.SurplusDestination == nullptr) return;
     if (PaySurplusToAccount(ctx, year, run.CollectedPayout - run.RequiredPayout, *run.SurplusDestination)) {
         run.CollectedPayout = run.RequiredPayout;
-    } else if (!ctx.LeanTrial) {
+    } else {
         ctx.host.DoEvents();
     }
 }
@@ -110,14 +110,10 @@ void PaySurplus(CalcContext& ctx, Integer year) {
 // run (never in a simulation).
 void CheckShortfall(CalcContext& ctx, Integer year) {
     RunState& run = ctx.run;
-    if (ctx.LeanTrial) {
-        ctx.CalculationCancelled = ctx.host.StopRequested();
-    } else {
-        const FloodColor color =
-            run.RequiredPayout < run.CollectedPayout + kThousand ? FloodColor::Blue : FloodColor::Red;
-        ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(color);
-        ctx.host.SetSimulationFloodColor(color);
-    }
+    const FloodColor color =
+        run.RequiredPayout < run.CollectedPayout + kThousand ? FloodColor::Blue : FloodColor::Red;
+    ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(color);
+    ctx.host.SetSimulationFloodColor(color);
     const bool shortfall = run.CollectedPayout + kThousand < run.RequiredPayout;
     if (shortfall && run.FirstShortfallYear == 0) run.FirstShortfallYear = year;
     if (shortfall && !ctx.MonteCarloTrialMode && !run.ShortfallWarningGiven) {
@@ -506,12 +502,8 @@ void CalculatePlan(CalcContext& ctx) {
     run.PlanYears = CountPlanYears(ctx, start);
     ctx.PlanEndYear = static_cast<Integer>(start + run.PlanYears);
     ctx.SeniorSpouseTitle = FindSeniorSpouse(ctx, start);
-    if (ctx.LeanTrial) {
-        ctx.CalculationCancelled = ctx.host.StopRequested();
-    } else {
-        ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(FloodColor::Blue);
-        ctx.host.SetSimulationFloodColor(FloodColor::Blue);
-    }
+    ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(FloodColor::Blue);
+    ctx.host.SetSimulationFloodColor(FloodColor::Blue);
     ResolveAllAccountOwners(ctx.plan);
     if (!BuildPayoutSequence(ctx)) return;
     // The senior spouse is known now.
@@ -596,7 +588,7 @@ void CalculatePlan(CalcContext& ctx) {
         SettleDeathsOfYear(ctx, year);
         AccumulateGiftsAndBequests(ctx, year, false);
         if (ctx.OnYearEnd) ctx.OnYearEnd(ctx);
-        if (!ctx.LeanTrial) ctx.host.DoEvents();
+        ctx.host.DoEvents();
     }
 
     RunPhase(ctx, phase::FINISHCALCULATION, static_cast<Integer>(ctx.PlanEndYear + 1), run.CollectedPayout,
