@@ -170,6 +170,9 @@ public:
     std::function<void(const CalcContext&)> OnYearEnd;
 };
 
+// The age a person reaches in `year`.
+inline int AgeIn(const PERSON& person, int year) { return year - person.BirthDate.Year(); }
+
 // A person's birth year, `index` being the person's position in Persons: a lean trial takes it from
 // the years noted when the run began instead of converting the birth date again.
 inline int BirthYearOf(const CalcContext& ctx, std::size_t index, const PERSON& person) {

@@ -24,8 +24,6 @@ namespace {
 const std::string kTwoLineBreaks = "\r\n\r\n";
 const Currency kThousand = Currency::FromWhole(1000);
 
-int AgeIn(const PERSON& person, int year) { return year - person.BirthDate.Year(); }
-
 bool Cancelled(const CalcContext& ctx) { return ctx.CalculationCancelled; }
 
 int WarnWithCancel(CalcContext& ctx, const std::string& text) {

@@ -18,8 +18,6 @@ namespace {
 const Currency kHeading = Currency::FromWhole(-1);
 const Currency kNote = Currency::FromWhole(-2);
 
-int AgeIn(const PERSON& person, int year) { return year - person.BirthDate.Year(); }
-
 PERSON* FindPerson(CalcContext& ctx, const std::string& title) {
     for (PERSON& person : ctx.plan.Persons) {
         if (person.Title == title) return &person;
