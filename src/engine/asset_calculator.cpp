@@ -19,7 +19,6 @@ void InitializeCalculation(CalcContext& ctx, ASSET& a, Integer year) {
     RunCalculatorStep(ctx, [&] {
         a.Owner = a.InitialOwner;
         a.JointOwner = a.InitialJointOwner;
-        ctx.run.LeanPhaseOrderValid = false;
         ResetRunLatches(a);
         a.AdjustedCostBasis = a.CostBasis;
         a.YearsStartingBalance = a.StartingValue;

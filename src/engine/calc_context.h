@@ -133,9 +133,9 @@ public:
     bool MonteCarloTrialMode = false;
     // A Monte Carlo trial that only needs its ending estate. Nothing that nobody reads is built:
     // no journals, year-end rows, graph labels, household results or estate journal, and no
-    // progress texts (progress only asks the host whether to stop). The phases visit only the
-    // accounts that act on them. Every number that reaches the ending estate is the same as in a
-    // full run of the trial.
+    // progress texts (the yearly progress only asks the host whether to stop). The phases visit
+    // only the accounts that act on them. Every number that reaches the ending estate is the same
+    // as in a full run of the trial.
     bool LeanTrial = false;
     Single YearsCOLA = 0;
     Single CombinedTaxRate = 0;
@@ -169,6 +169,9 @@ public:
     // Called at the end of every plan year, after the year-end estate steps (tracing and tests).
     std::function<void(const CalcContext&)> OnYearEnd;
 };
+
+// The age a person reaches in `year`.
+inline int AgeIn(const PERSON& person, int year) { return year - person.BirthDate.Year(); }
 
 // A person's birth year, `index` being the person's position in Persons: a lean trial takes it from
 // the years noted when the run began instead of converting the birth date again.

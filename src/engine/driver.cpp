@@ -24,8 +24,6 @@ namespace {
 const std::string kTwoLineBreaks = "\r\n\r\n";
 const Currency kThousand = Currency::FromWhole(1000);
 
-int AgeIn(const PERSON& person, int year) { return year - person.BirthDate.Year(); }
-
 bool Cancelled(const CalcContext& ctx) { return ctx.CalculationCancelled; }
 
 int WarnWithCancel(CalcContext& ctx, const std::string& text) {
@@ -100,7 +98,7 @@ void PaySurplus(CalcContext& ctx, Integer year) {
     if (!run.SurplusDestinationFound || run.SurplusDestination == nullptr) return;
     if (PaySurplusToAccount(ctx, year, run.CollectedPayout - run.RequiredPayout, *run.SurplusDestination)) {
         run.CollectedPayout = run.RequiredPayout;
-    } else if (!ctx.LeanTrial) {
+    } else {
         ctx.host.DoEvents();
     }
 }
@@ -110,14 +108,10 @@ void PaySurplus(CalcContext& ctx, Integer year) {
 // run (never in a simulation).
 void CheckShortfall(CalcContext& ctx, Integer year) {
     RunState& run = ctx.run;
-    if (ctx.LeanTrial) {
-        ctx.CalculationCancelled = ctx.host.StopRequested();
-    } else {
-        const FloodColor color =
-            run.RequiredPayout < run.CollectedPayout + kThousand ? FloodColor::Blue : FloodColor::Red;
-        ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(color);
-        ctx.host.SetSimulationFloodColor(color);
-    }
+    const FloodColor color =
+        run.RequiredPayout < run.CollectedPayout + kThousand ? FloodColor::Blue : FloodColor::Red;
+    ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(color);
+    ctx.host.SetSimulationFloodColor(color);
     const bool shortfall = run.CollectedPayout + kThousand < run.RequiredPayout;
     if (shortfall && run.FirstShortfallYear == 0) run.FirstShortfallYear = year;
     if (shortfall && !ctx.MonteCarloTrialMode && !run.ShortfallWarningGiven) {
@@ -195,29 +189,28 @@ constexpr std::uint64_t Codes(std::initializer_list<int> codes) {
 }
 constexpr std::uint64_t kEveryYear = Codes(
     {phase::INITIALIZECALCULATION, phase::INITIALIZEYEARLY, phase::FINISHYEARLY, phase::FINISHCALCULATION});
-constexpr std::uint64_t kAssetCodes =
-    kEveryYear |
-    Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDDEPOSITS, phase::ADDINVESTMENTEARNINGS,
-           phase::PAYOWNERDEATHBENEFITSTOACCOUNTS, phase::PAYOWNERDEATHBENEFITSTOPERSONS,
-           phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS,
-           phase::RECEIVEMONEYTRANSFERS, phase::GETFIXEDPAYOUTS, phase::GETDISCRETIONARYPAYOUTS,
-           phase::GETTAXFREEACCOUNTPAYOUTS, phase::GETLONGTERMASSETPAYOUTS, phase::PAYMANDATEDPAYMENTS});
-constexpr std::uint64_t kIraCodes =
-    kEveryYear | Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDDEPOSITS, phase::ADDINVESTMENTEARNINGS,
-                        phase::PAYOWNERDEATHBENEFITSTOACCOUNTS, phase::PAYOWNERDEATHBENEFITSTOPERSONS,
-                        phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS,
-                        phase::RECEIVEMONEYTRANSFERS, phase::GETFIXEDPAYOUTS, phase::GETIRAMINIMUMS,
-                        phase::GETIRALIMITED, phase::GETIRAUNRESTRICTED, phase::PAYMANDATEDPAYMENTS});
-constexpr std::uint64_t kAnnuityCodes =
-    kEveryYear | Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDDEPOSITS, phase::ADDINVESTMENTEARNINGS,
-                        phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS, phase::PAYLIFEINSURANCEBENEFITSTOPERSONS,
-                        phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS,
-                        phase::RECEIVEMONEYTRANSFERS, phase::GETANNUITYPAYMENTS, phase::GETFIXEDPAYOUTS,
-                        phase::GETANNUITYPAYOUTS, phase::PAYMANDATEDPAYMENTS});
-constexpr std::uint64_t kInsuranceCodes =
+// Every account that holds a balance (all but pensions): costs, earnings and money received.
+constexpr std::uint64_t kBalanceCodes =
     kEveryYear | Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDINVESTMENTEARNINGS,
-                        phase::RECEIVEMONEYTRANSFERS, phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
-                        phase::PAYLIFEINSURANCEBENEFITSTOPERSONS, phase::PAYMANDATEDPAYMENTS});
+                        phase::RECEIVEMONEYTRANSFERS, phase::PAYMANDATEDPAYMENTS});
+// Assets and IRAs also take deposits, pay their owner's death benefits and transfers, and give
+// fixed payouts.
+constexpr std::uint64_t kOwnedFundCodes =
+    kBalanceCodes |
+    Codes({phase::ADDDEPOSITS, phase::PAYOWNERDEATHBENEFITSTOACCOUNTS, phase::PAYOWNERDEATHBENEFITSTOPERSONS,
+           phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS, phase::GETFIXEDPAYOUTS});
+constexpr std::uint64_t kAssetCodes =
+    kOwnedFundCodes |
+    Codes({phase::GETDISCRETIONARYPAYOUTS, phase::GETTAXFREEACCOUNTPAYOUTS, phase::GETLONGTERMASSETPAYOUTS});
+constexpr std::uint64_t kIraCodes =
+    kOwnedFundCodes | Codes({phase::GETIRAMINIMUMS, phase::GETIRALIMITED, phase::GETIRAUNRESTRICTED});
+constexpr std::uint64_t kAnnuityCodes =
+    kBalanceCodes | Codes({phase::ADDDEPOSITS, phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
+                           phase::PAYLIFEINSURANCEBENEFITSTOPERSONS, phase::PAYMONEYTRANSFERSTOACCOUNTS,
+                           phase::PAYMONEYTRANSFERSTOPERSONS, phase::GETANNUITYPAYMENTS,
+                           phase::GETFIXEDPAYOUTS, phase::GETANNUITYPAYOUTS});
+constexpr std::uint64_t kInsuranceCodes = kBalanceCodes | Codes({phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
+                                                                 phase::PAYLIFEINSURANCEBENEFITSTOPERSONS});
 constexpr std::uint64_t kPensionCodes = kEveryYear | Codes({phase::GETPENSIONPAYMENTS});
 
 std::uint64_t CodesOf(AccountKind kind) {
@@ -507,12 +500,8 @@ void CalculatePlan(CalcContext& ctx) {
     run.PlanYears = CountPlanYears(ctx, start);
     ctx.PlanEndYear = static_cast<Integer>(start + run.PlanYears);
     ctx.SeniorSpouseTitle = FindSeniorSpouse(ctx, start);
-    if (ctx.LeanTrial) {
-        ctx.CalculationCancelled = ctx.host.StopRequested();
-    } else {
-        ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(FloodColor::Blue);
-        ctx.host.SetSimulationFloodColor(FloodColor::Blue);
-    }
+    ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(FloodColor::Blue);
+    ctx.host.SetSimulationFloodColor(FloodColor::Blue);
     ResolveAllAccountOwners(ctx.plan);
     if (!BuildPayoutSequence(ctx)) return;
     // The senior spouse is known now.
@@ -597,7 +586,7 @@ void CalculatePlan(CalcContext& ctx) {
         SettleDeathsOfYear(ctx, year);
         AccumulateGiftsAndBequests(ctx, year, false);
         if (ctx.OnYearEnd) ctx.OnYearEnd(ctx);
-        if (!ctx.LeanTrial) ctx.host.DoEvents();
+        ctx.host.DoEvents();
     }
 
     RunPhase(ctx, phase::FINISHCALCULATION, static_cast<Integer>(ctx.PlanEndYear + 1), run.CollectedPayout,
@@ -605,8 +594,7 @@ void CalculatePlan(CalcContext& ctx) {
     if (Cancelled(ctx)) return;
     SettleEstate(ctx, ctx.PlanEndYear);
     ctx.CalculationIsComplete = true;
-    ctx.Results().CalculationCompleted({ctx.PieChartTaxAmount, ctx.PieChartAfterTaxAmount, ctx.PieChartGiftAmount,
-                                        ctx.PieChartInsurancePayout});
+    ctx.Results().CalculationCompleted();
 }
 
 void RunPhase(CalcContext& ctx, Integer code, Integer year, Currency& collected, Currency& required) {

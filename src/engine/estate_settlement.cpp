@@ -18,8 +18,6 @@ namespace {
 const Currency kHeading = Currency::FromWhole(-1);
 const Currency kNote = Currency::FromWhole(-2);
 
-int AgeIn(const PERSON& person, int year) { return year - person.BirthDate.Year(); }
-
 PERSON* FindPerson(CalcContext& ctx, const std::string& title) {
     for (PERSON& person : ctx.plan.Persons) {
         if (person.Title == title) return &person;
@@ -117,12 +115,9 @@ bool OwnerHasDied(CalcContext& ctx, const std::string& name, Integer year, Accou
         }
         if (person.Dead && !account.DeathNoticeRecieved) {
             account.DeathNoticeRecieved = true;
-            if (account.KeepResultRecords) {
-                std::string text = "Death of " + name + ", age " + std::to_string(age);
-                if (account.Kind() == AccountKind::Asset && account.JointOwner == name)
-                    text += ", joint owner";
-                account.LogJournalEntry(year, kHeading, text);
-            }
+            std::string text = "Death of " + name + ", age " + std::to_string(age);
+            if (account.Kind() == AccountKind::Asset && account.JointOwner == name) text += ", joint owner";
+            account.LogJournalEntry(year, kHeading, text);
         }
         dead = person.Dead;
     }
@@ -225,9 +220,10 @@ Currency PersonsTaxableEstate(CalcContext& ctx, const std::string& title) {
 
 Currency SettleEstate(CalcContext& ctx, Integer year, const std::optional<std::string>& person) {
     PLANRESULTS& results = ctx.Results();
-    const bool journal = results.KeepRecords;
     if (!person) {
-        if (!journal) return ctx.TotalNetInheritance + ctx.IrrevocableTrustGain + ctx.TotalInsuranceToHeirs;
+        // The overall summary only writes the estate journal, which a lean trial does not keep.
+        if (!results.KeepRecords)
+            return ctx.TotalNetInheritance + ctx.IrrevocableTrustGain + ctx.TotalInsuranceToHeirs;
         results.LogEstateEntry(year, kHeading,
                                "Summary Of Overall Estate Planning Result At End Of The Plan");
         results.LogEstateEntry(year, ctx.TotalEstateTaxPaid, "Total estate tax paid");
@@ -257,35 +253,28 @@ Currency SettleEstate(CalcContext& ctx, Integer year, const std::optional<std::s
     const Currency premiums = deceased ? deceased->CumulativeInsuranceBequeaths : Currency();
     const Currency insuranceGifts = deceased ? deceased->CumulativeInsuranceGifts : Currency();
 
-    if (journal) {
-        results.LogEstateEntry(year, kHeading, "Summary Of Estate Planning Result At The Death Of " + title);
-    }
+    results.LogEstateEntry(year, kHeading, "Summary Of Estate Planning Result At The Death Of " + title);
     const Currency taxable = PersonsTaxableEstate(ctx, title);
     const Currency tax = ctx.TaxSwitches.EstateTax(year, taxable);
     const Currency net = taxable - tax + gifts - premiums;
     const Currency one = Currency::FromWhole(1);
     const Currency remaining = taxable - bequeathed > one ? taxable - bequeathed : Currency();
 
-    if (journal) {
-        results.LogEstateEntry(year, remaining,
-                               "Total of estate assets remaining in accounts of " + title + ", tax due");
-        results.LogEstateEntry(year, bequeathed,
-                               "Total of all estate assets bequeathed from " + title + ", tax due");
-        results.LogEstateEntry(year, gifts, "The estate bequeaths that were gifts, not taxed, from " + title);
-        results.LogEstateEntry(year, taxable,
-                               "Total taxable value of accounts plus bequeaths, from " + title);
-        results.LogEstateEntry(year, tax, "Total estate tax paid by " + title);
-        results.LogEstateEntry(year, premiums,
-                               "The estate bequeaths paid as insurance premiums, by " + title);
-        results.LogEstateEntry(
-            year, net,
-            "Net inheritance after taxes, including trusts and gifts, excluding insurance premiums");
-        if (ctx.InsuranceBenefitsToTrusts > Currency()) {
-            results.LogEstateEntry(year, ctx.InsuranceBenefitsToTrusts,
-                                   "Payments to heirs from tax free insurance benefits");
-        }
-        results.LogEstateEntry(year, kHeading, "");
+    results.LogEstateEntry(year, remaining,
+                           "Total of estate assets remaining in accounts of " + title + ", tax due");
+    results.LogEstateEntry(year, bequeathed,
+                           "Total of all estate assets bequeathed from " + title + ", tax due");
+    results.LogEstateEntry(year, gifts, "The estate bequeaths that were gifts, not taxed, from " + title);
+    results.LogEstateEntry(year, taxable, "Total taxable value of accounts plus bequeaths, from " + title);
+    results.LogEstateEntry(year, tax, "Total estate tax paid by " + title);
+    results.LogEstateEntry(year, premiums, "The estate bequeaths paid as insurance premiums, by " + title);
+    results.LogEstateEntry(
+        year, net, "Net inheritance after taxes, including trusts and gifts, excluding insurance premiums");
+    if (ctx.InsuranceBenefitsToTrusts > Currency()) {
+        results.LogEstateEntry(year, ctx.InsuranceBenefitsToTrusts,
+                               "Payments to heirs from tax free insurance benefits");
     }
+    results.LogEstateEntry(year, kHeading, "");
 
     ctx.TotalEstateTaxPaid += tax;
     ctx.TotalNetInheritance += net;

@@ -31,8 +31,6 @@ bool WarnOrCancel(CalcContext& ctx, const std::string& text, Account& account) {
     return cancelled;
 }
 
-int AgeIn(const PERSON& person, Integer year) { return year - person.BirthDate.Year(); }
-
 // The owner an account starts the calculation with. The options are checked while the
 // calculation starts, before the assets and annuities have taken their initial owners.
 const std::string& StartingOwner(Account& account) {

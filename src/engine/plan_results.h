@@ -65,10 +65,7 @@ public:
 
     // The end of a calculation that ran to its end: the results windows read whether the figures
     // are complete long after the run's context is gone.
-    void CalculationCompleted(const EstateGraphTotals& totals) {
-        estateTotals_ = totals;
-        complete_ = true;
-    }
+    void CalculationCompleted() { complete_ = true; }
     bool CalculationIsComplete() const { return complete_; }
 
 private:

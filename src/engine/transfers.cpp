@@ -25,8 +25,6 @@ const std::string kQuote = "\"";
 const std::string kCrLf = "\r\n";
 const std::string kTransfersNotPaid = " Transfers were not paid. Plan results are in error.";
 
-int AgeIn(const PERSON& person, int year) { return year - person.BirthDate.Year(); }
-
 void Warn(CalcContext& ctx, const std::string& text, Account& account) {
     LogJournalWarning(ctx, text, account, &ctx.CalculationCancelled);
 }

@@ -17,13 +17,6 @@ constexpr std::uint64_t kIncrement = 1442695040888963407ULL;
 constexpr std::uint64_t kResetKey = 0x9E3779B97F4A7C15ULL;
 constexpr std::uint64_t kMixKey = 0xD1B54A32D192ED03ULL;
 
-// The SplitMix64 finaliser: nearby seeds give unrelated states.
-std::uint64_t Scramble(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 }  // namespace
 
 Xoshiro256StarStar::Xoshiro256StarStar(std::uint64_t seed) {
@@ -47,11 +40,11 @@ void TrialRandomStream::Refill() {
 }
 
 void NormalDistribution::ResetSequence(std::int64_t value) {
-    state_ = Scramble(static_cast<std::uint64_t>(value) ^ kResetKey);
+    state_ = SplitMix64::Mix(static_cast<std::uint64_t>(value) ^ kResetKey);
 }
 
 void NormalDistribution::MixIntoState(std::int64_t value) {
-    state_ ^= Scramble(static_cast<std::uint64_t>(value) + kMixKey);
+    state_ ^= SplitMix64::Mix(static_cast<std::uint64_t>(value) + kMixKey);
 }
 
 void NormalDistribution::SeedRandomGenerator(std::optional<Integer> Seed) {

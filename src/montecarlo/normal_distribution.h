@@ -32,8 +32,9 @@ double PolarStandardNormal(Uniform&& nextUniform) {
 class SplitMix64 {
 public:
     explicit SplitMix64(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    std::uint64_t Next() { return Mix(state_ += 0x9E3779B97F4A7C15ULL); }
+    // The mixer alone: nearby inputs give unrelated outputs.
+    static std::uint64_t Mix(std::uint64_t z) {
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
         return z ^ (z >> 31);

@@ -9,8 +9,9 @@ namespace kel {
 namespace {
 
 // Seed 123: the state after resetting and then mixing in the seed, and the first uniforms (as
-// counts of 2^-24), worked out from the generator's definition: reset state = Scramble(123 ^
-// 0x9E3779B97F4A7C15); mixed state = reset ^ Scramble(123 + 0xD1B54A32D192ED03) = 0xD090D93F53757459;
+// counts of 2^-24), worked out from the generator's definition, Mix being SplitMix64's mixer: reset
+// state = Mix(123 ^ 0x9E3779B97F4A7C15); mixed state = reset ^ Mix(123 + 0xD1B54A32D192ED03) =
+// 0xD090D93F53757459;
 // each step state = state x 6364136223846793005 + 1442695040888963407, uniform = (state >> 40) / 2^24.
 constexpr std::uint64_t kSeed123State = 0xD090D93F53757459ULL;
 const std::vector<int> kSeed123Uniforms = {14587855, 5034240, 6542464, 8168707,  12233040,
