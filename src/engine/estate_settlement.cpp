@@ -115,9 +115,12 @@ bool OwnerHasDied(CalcContext& ctx, const std::string& name, Integer year, Accou
         }
         if (person.Dead && !account.DeathNoticeRecieved) {
             account.DeathNoticeRecieved = true;
-            std::string text = "Death of " + name + ", age " + std::to_string(age);
-            if (account.Kind() == AccountKind::Asset && account.JointOwner == name) text += ", joint owner";
-            account.LogJournalEntry(year, kHeading, text);
+            // The notice's text is built only for a journal that keeps it (not in a lean trial).
+            if (account.KeepResultRecords) {
+                std::string text = "Death of " + name + ", age " + std::to_string(age);
+                if (account.Kind() == AccountKind::Asset && account.JointOwner == name) text += ", joint owner";
+                account.LogJournalEntry(year, kHeading, text);
+            }
         }
         dead = person.Dead;
     }
