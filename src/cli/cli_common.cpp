@@ -43,24 +43,6 @@ int LoadPlan(const std::string& path, Plan& plan, Host& host) {
     return kExitUnreadable;
 }
 
-bool ChecksBeforeCalculation(Plan& plan, Host& host) {
-    if (!CheckUniqueTitles(plan, host) || !CheckMissingReferences(plan, host)) {
-        host.ShowMessage("Terminating the calculation now. No calculations were performed.", mb::Exclamation,
-                         kAppTitle);
-        return false;
-    }
-    if (!CheckJointOwners(plan, host)) return false;
-    if (plan.Params() == nullptr) {
-        host.ShowMessage(
-            "You have not entered any parameters for your forecast.\nTerminating the calculation now. No "
-            "calculations "
-            "were performed.",
-            mb::Exclamation, kAppTitle);
-        return false;
-    }
-    return true;
-}
-
 CalcSession StartSession(const Parameters& params, const Clock& clock) {
     return CalcSession::StartingOn(clock, params.TaxAct2001RescindedAtSunsetYear,
                                    params.TaxAct2003RescindedAtSunsetYear);

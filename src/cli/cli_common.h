@@ -12,6 +12,7 @@
 #include "core/host.h"
 #include "engine/calc_context.h"
 #include "model/plan.h"
+#include "present/outline_commands.h"
 
 namespace kel::cli {
 
@@ -39,10 +40,6 @@ inline HeadlessHost::Policy AnswerPolicy(const std::string& answer) {
 
 // Reads the plan file. kExitCompleted, or kExitUnreadable with the reason on standard error.
 int LoadPlan(const std::string& path, Plan& plan, Host& host);
-
-// The checks the desktop runs before a calculation, in its order, with their messages. False
-// stops the run.
-bool ChecksBeforeCalculation(Plan& plan, Host& host);
 
 // A calculation session on the clock's day under the plan's tax-law switches.
 CalcSession StartSession(const Parameters& params, const Clock& clock);

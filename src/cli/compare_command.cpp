@@ -63,7 +63,7 @@ int CalculateSide(PlanSide& side, const Clock& clock, bool printMessages, Headle
     side.host = std::make_unique<HeadlessHost>(policy);
     if (printMessages) side.host->SetMessageListener(&PrintLabelledMessage, &side);
     if (const int rc = LoadPlan(side.path, side.plan, *side.host); rc != kExitCompleted) return rc;
-    if (!ChecksBeforeCalculation(side.plan, *side.host)) return kExitStopped;
+    if (!PreCalculationChecks(side.plan, *side.host)) return kExitStopped;
     side.session = StartSession(*side.plan.Params(), clock);
     side.outcome = CalculateOnce(side.plan, *side.session, *side.host, clock);
     if (side.outcome.complete && side.plan.PlanResults) {

@@ -74,7 +74,7 @@ int ExportCommand::Run() {
 
     Plan plan;
     if (const int rc = LoadPlan(plan_, plan, host); rc != kExitCompleted) return rc;
-    if (!ChecksBeforeCalculation(plan, host)) return kExitStopped;
+    if (!PreCalculationChecks(plan, host)) return kExitStopped;
 
     CalcSession session = StartSession(*plan.Params(), *clock);
     ExportEnvironment environment;

@@ -56,7 +56,7 @@ int RunCalc(const CalcOptions& o) {
     if (const int rc = LoadPlan(o.plan, plan, host); rc != kExitCompleted) return rc;
 
     CalcOutcome outcome;
-    if (ChecksBeforeCalculation(plan, host)) {
+    if (PreCalculationChecks(plan, host)) {
         CalcSession session = StartSession(*plan.Params(), *clock);
         outcome = CalculateOnce(plan, session, host, *clock);
     }
@@ -90,7 +90,7 @@ int RunSimulate(const CalcOptions& o) {
 
     Plan plan;
     if (const int rc = LoadPlan(o.plan, plan, host); rc != kExitCompleted) return rc;
-    if (!ChecksBeforeCalculation(plan, host)) {
+    if (!PreCalculationChecks(plan, host)) {
         if (o.format == "json") {
             CalcOutcome none;
             std::cout << CalcReportJson(plan, none, host.Messages()).dump(2) << "\n";
@@ -146,7 +146,7 @@ int RunCheck(const std::string& path) {
     host.SetMessageListener(&PrintMessageToStderr, nullptr);
     Plan plan;
     if (const int rc = LoadPlan(path, plan, host); rc != kExitCompleted) return rc;
-    const bool ok = ChecksBeforeCalculation(plan, host);
+    const bool ok = PreCalculationChecks(plan, host);
     std::cout << (ok ? "The plan passed the checks made before a calculation.\n"
                      : "The plan did not pass the checks made before a calculation.\n");
     return ok ? kExitCompleted : kExitStopped;
