@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "desktop/gui_host.h"
 #include "files/settings.h"
 #include "model/objects.h"
 
@@ -33,8 +34,6 @@ const QColor kPanelColor(128, 255, 128);  // light green, as every panel of the 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The prompts separate their paragraphs with CR LF pairs.
-QString PromptText(const std::string& text) { return Q(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-
 QWidget* MakePanel(const char* name) {
     auto* panel = new QWidget;
     panel->setObjectName(QLatin1String(name));
@@ -249,7 +248,7 @@ void FormDataEntry::ClearPage() {
 void FormDataEntry::BuildPage() {
     ClearPage();
     const Page& page = engine_.CurrentPage();
-    prompt_->setText(PromptText(page.Prompt));
+    prompt_->setText(WithLineFeeds(page.Prompt));
     sequenceButtons_->setVisible(page.SequenceButtons);
 
     rowsLayout_ = new QVBoxLayout(rowsHost_);
