@@ -169,8 +169,18 @@ void FillHistogram(QChart& chart, const Histogram& histogram, const ChartFonts& 
 
     auto* edges = new QBarCategoryAxis;
     QStringList labels;
-    for (const std::string& l : histogram.labels) labels << Q(l);
+    qsizetype longest = 0;
+    for (const std::string& l : histogram.labels) {
+        labels << Q(l);
+        longest = std::max(longest, labels.back().size());
+    }
     edges->append(labels);
+    // Twenty bars leave room for about four characters under each: longer edges ("133.21") are
+    // slanted and shown whole instead of cut short.
+    if (longest > 4) {
+        edges->setLabelsAngle(-45);
+        edges->setTruncateLabels(false);
+    }
     edges->setTitleText(Q(histogram.bottomTitle));
     // Twenty labels share the width: a smaller face keeps them whole on the printed picture.
     QFont edgeFont = fonts.labels;
