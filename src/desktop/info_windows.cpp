@@ -304,12 +304,20 @@ void FormSplash::ShowAndWait(int seconds) {
     if (mainWindow_ != nullptr) {
         move(mainWindow_->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     }
+    // Listening before the splash shows: a click that comes while it is being shown ends the wait
+    // too, rather than being lost and leaving the splash up for the whole time.
+    QEventLoop wait;
+    bool clickedAlready = false;
+    connect(this, &FormSplash::clicked, &wait, [&] {
+        clickedAlready = true;
+        wait.quit();
+    });
     show();
     raise();
-    QEventLoop wait;
-    QTimer::singleShot(seconds * 1000, &wait, &QEventLoop::quit);
-    connect(this, &FormSplash::clicked, &wait, &QEventLoop::quit);
-    wait.exec();
+    if (!clickedAlready) {
+        QTimer::singleShot(seconds * 1000, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
     close();
 }
 
