@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh
+# Only the two programs (and the libraries they link): the tests and benchmarks are test.sh's.
+KEL_TARGETS="kelvandrum kelvandrum-cli" scripts/build.sh
 build_dir=${KEL_BUILD_DIR:-build}
 if [ $# -eq 0 ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   exec "$build_dir/kelvandrum" samples/couple.kel

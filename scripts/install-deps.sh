@@ -8,6 +8,8 @@ packages=(
   libpugixml-dev libsimpleini-dev libcli11-dev nlohmann-json3-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev libxlsxwriter-dev
+  # Qt6Charts' CMake package needs Qt6OpenGL's, which qt6-base-dev only recommends.
+  libqt6opengl6-dev
   # libxlsxwriter's pkg-config file links -lz, which only the development package provides.
   zlib1g-dev
   # The tests read exported workbooks back with unzip and PDFs with pdftotext.
