@@ -1,0 +1,13 @@
+// Which federal law a plan is calculated under: the acts of 2001 and 2003 with their sunset
+// switches (rules/tax_tables.h), or the law in force today (rules/current_law.h and
+// rules/current_distributions.h).
+#pragma once
+
+namespace kel {
+
+enum class TaxLaw {
+    Acts2001And2003,
+    Current,
+};
+
+}  // namespace kel
