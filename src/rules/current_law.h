@@ -51,7 +51,9 @@ Currency UnusedExclusion(int year, Currency taxableEstate, Single costOfLivingRa
 
 // Gift tax due with a gift in `year`: the year's top rate on the giver's counted lifetime gifts
 // above the year's basic exclusion, less the gift tax the giver paid before, never below 0.
-// Before 2011 the 2001 act's lifetime exclusion and top gift rate take their place.
+// Before 2011 the 2001 act's lifetime exclusion and top gift rate take their place; the year's
+// rate then applies to the whole excess, so tax paid earlier at a higher rate lowers the result
+// a little against the acts' own year-by-year charge.
 Currency CurrentLawGiftTax(int year, Currency lifetimeGifts, Currency giftTaxPaidBefore,
                            Single costOfLivingRate);
 
