@@ -1,7 +1,7 @@
 // How the cost of a calculation and of a simulation grows with the size of the plan: 10, 100 and
-// 1,000 persons (with 10 accounts), and 10, 100 and 500 accounts (with 10 persons). Every account
-// gives a yearly transfer to an heir and names the next account by title, so that gifts and
-// look-ups by title are part of the work. The time per person or per account should stay about
+// 1,000 persons (with 10 accounts), and 10, 100 and 500 accounts (with 10 persons). The first ten
+// accounts give a yearly transfer to an heir, and every account pays into the next one, named by
+// title, so that gifts and look-ups by title are part of the work. The time per person or per account should stay about
 // level as the plan grows; compare the rows of one run rather than absolute figures, since other
 // work on the machine shows in them.
 
@@ -26,7 +26,8 @@ const kel::Date kToday = kel::Date::FromYmd(2029, 3, 1);
 
 // A couple of 55 and 53 in 2030 living to 90 (plan years 2030..2067), `persons - 2` heirs who
 // outlive the plan, and `accounts` assets owned in turn by the two spouses. Account i transfers
-// 1,000 a year to heir i (modulo the heirs) and 500 to account i + 1.
+// 500 a year to account i + 1 (the other spouse's: not a gift), and the first ten also 1,000 to
+// heir i. More gifts would not fit the estate journal, which holds 32,766 lines.
 void BuildScalePlan(kel::Plan& plan, int persons, int accounts) {
     kel::Parameters& p = *plan.ParametersCollection.AddNewItem();
     p.Title = "Scale";
@@ -58,7 +59,7 @@ void BuildScalePlan(kel::Plan& plan, int persons, int accounts) {
     for (int i = 1; i <= accounts; ++i) {
         const std::string title = "Account " + std::to_string(i);
         kel::ASSET& a = bench::AddAsset(plan, title.c_str(), i % 2 == 1 ? "Alex" : "Sam", "", 200000);
-        if (heirs > 0) {
+        if (heirs > 0 && i <= 10) {
             kel::TRANSFER& gift = *a.Transfers.AddNewItem();
             gift.DestinationTitle = "Heir " + std::to_string((i - 1) % heirs + 1);
             gift.TransferAmount = Currency::FromDouble(1000);
