@@ -497,8 +497,10 @@ void CalculatePlan(CalcContext& ctx) {
 
     run.GiftExclusionBaseYear = GiftExclusionBaseYear;
     ctx.AnnualGiftExclusion = GiftExclusionBase;
-    run.PlanYears = CountPlanYears(ctx, start);
-    ctx.PlanEndYear = static_cast<Integer>(start + run.PlanYears);
+    const int planYears = CountPlanYears(ctx, start);
+    if (!CheckPlanEndYear(ctx, start, planYears)) return;
+    run.PlanYears = static_cast<Integer>(planYears);
+    ctx.PlanEndYear = static_cast<Integer>(start + planYears);
     ctx.SeniorSpouseTitle = FindSeniorSpouse(ctx, start);
     ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(FloodColor::Blue);
     ctx.host.SetSimulationFloodColor(FloodColor::Blue);
@@ -668,14 +670,14 @@ void RunShortfallPass(CalcContext& ctx, Integer year, Currency& collected, Curre
     }
 }
 
-Integer CountPlanYears(const CalcContext& ctx, Integer startYear) {
+int CountPlanYears(const CalcContext& ctx, Integer startYear) {
     int years = 0;
     for (const PERSON& person : ctx.plan.Persons) {
         if (!person.IsASpouse) continue;
         const int left = person.LifeExpectancy - AgeIn(person, startYear);
         if (left > years) years = left;
     }
-    return static_cast<Integer>(years);
+    return years;
 }
 
 std::string FindSeniorSpouse(const CalcContext& ctx, Integer year) {

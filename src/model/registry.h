@@ -54,6 +54,17 @@ void ResolveAllAccountOwners(Plan& plan);
 bool CheckUniqueTitles(const Plan& plan, Host& host);
 bool CheckMissingReferences(const Plan& plan, Host& host);
 bool CheckJointOwners(Plan& plan, Host& host);
+// Refuses years, ages and periods that the entry pages would not accept (a plan file may hold
+// any 16-bit value), naming each object, field and its allowed range. 0 in a year or period and a
+// life expectancy of 0 mean "not entered" and pass.
+bool CheckValueRanges(const Plan& plan, Host& host);
+
+// The values the entry pages accept, which a calculation's years are counted in.
+inline constexpr int kFirstPlanYear = 1951;
+inline constexpr int kLastPlanYear = 2299;
+inline constexpr int kLongestAge = 199;  // ages and periods are from 1 to this
+inline constexpr int kFirstBirthYear = 100;
+inline constexpr int kLastBirthYear = 9999;
 
 // Starting values of all assets and IRAs.
 Currency TotalInvestmentStartingValue(const Plan& plan);
