@@ -452,6 +452,8 @@ void RunLeanShortfallPass(CalcContext& ctx, Integer year, Currency& collected, C
 
 void CalculatePlan(CalcContext& ctx) {
     if (ctx.plan.Params() == nullptr) return;
+    // Nothing renames or adds objects while the plan is calculated.
+    const TitleIndexScope titles(ctx.plan);
     Parameters& p = ctx.Params();
     KeepTaxSwitches switchesKeeper{ctx};
     RunState& run = ctx.run;

@@ -43,6 +43,14 @@ FoundObject FindObjectByTitle(Plan& plan, const std::string& title) {
         found.MonteCarloResults = plan.MonteCarloResults.get();
         return found;
     }
+    if (plan.Titles) {
+        const auto at = plan.Titles->first.find(title);
+        if (at == plan.Titles->first.end()) return found;
+        const FoundObject& indexed = at->second;
+        if ((indexed.Person && indexed.Person->Title == title) || (indexed.Acct && indexed.Acct->Title == title)) {
+            return indexed;
+        }
+    }
     for (auto& p : plan.Persons) {
         if (p.Title == title) {
             found.Person = &p;
@@ -56,6 +64,24 @@ FoundObject FindObjectByTitle(Plan& plan, const std::string& title) {
     found.Acct = FindAccountIn(plan.Pensions, title);
     return found;
 }
+
+TitleIndexScope::TitleIndexScope(Plan& plan) : plan_(plan), previous_(plan.Titles) {
+    auto index = std::make_shared<TitleIndex>();
+    index->first.reserve(static_cast<std::size_t>(plan.Persons.Count() + plan.AccountCount()));
+    for (auto& p : plan.Persons) {
+        FoundObject f;
+        f.Person = &p;
+        index->first.try_emplace(p.Title, f);
+    }
+    plan.ForEachAccount([&](Account& a) {
+        FoundObject f;
+        f.Acct = &a;
+        index->first.try_emplace(a.Title, f);
+    });
+    plan.Titles = std::move(index);
+}
+
+TitleIndexScope::~TitleIndexScope() { plan_.Titles = previous_; }
 
 Integer CountPrincipals(const Plan& plan) {
     int count = 0;

@@ -2,7 +2,9 @@
 // the owner behind each account, the checks run before a calculation, and a few plan totals.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "core/currency.h"
 #include "core/host.h"
@@ -37,6 +39,27 @@ struct FoundObject {
 // first person or account, in the search order Persons, Annuities, Assets, Insurances, IRAs,
 // Pensions, whose Title equals the text exactly. The parameters are never found by title.
 FoundObject FindObjectByTitle(Plan& plan, const std::string& title);
+
+// The first person or account of each title, in FindObjectByTitle's search order.
+struct TitleIndex {
+    std::unordered_map<std::string, FoundObject> first;
+};
+
+// While it lives, FindObjectByTitle looks titles up in a table built once from the plan instead of
+// searching the collections: a calculation asks for the same titles many times a year. Titles and
+// collections must not change meanwhile; a look-up that finds an object whose title no longer
+// matches searches the collections instead.
+class TitleIndexScope {
+public:
+    explicit TitleIndexScope(Plan& plan);
+    ~TitleIndexScope();
+    TitleIndexScope(const TitleIndexScope&) = delete;
+    TitleIndexScope& operator=(const TitleIndexScope&) = delete;
+
+private:
+    Plan& plan_;
+    std::shared_ptr<const TitleIndex> previous_;
+};
 
 // Persons whose IsASpouse is true.
 Integer CountPrincipals(const Plan& plan);

@@ -399,6 +399,25 @@ TEST_F(RegistryTest, ValuesTheEntryPagesWouldRefuseAreListedWithTheirField) {
               "\r\n\"Pension\", Term Certain Period: -1 (allowed: 1 to 199)");
 }
 
+// While a calculation runs, titles are found through a table built once; it must find what the
+// search of the collections finds, the first title in the search order, and must not be fooled by a
+// title changed meanwhile.
+TEST_F(RegistryTest, TheTitleIndexFindsWhatTheSearchFinds) {
+    PERSON& sam = AddPerson("Sam", true);
+    AddAsset("Sam", "Sam");
+    ASSET& savings = AddAsset("Savings", "Sam");
+    {
+        const TitleIndexScope titles(plan);
+        EXPECT_EQ(FindObjectByTitle(plan, "Sam").Person, &sam);
+        EXPECT_EQ(FindObjectByTitle(plan, "Savings").Acct, &savings);
+        EXPECT_FALSE(FindObjectByTitle(plan, "savings").Found());
+        savings.Title = "Checking";
+        EXPECT_FALSE(FindObjectByTitle(plan, "Savings").Found());
+    }
+    EXPECT_EQ(plan.Titles, nullptr);
+    EXPECT_EQ(FindObjectByTitle(plan, "Checking").Acct, &savings);
+}
+
 TEST_F(RegistryTest, JointOwnersMustBePersons) {
     AddPerson("Ann", true);
     AddAsset("Trust", "Ann");
