@@ -239,8 +239,9 @@ int main(int argc, char** argv) {
         if (exportCmd.Chosen()) return exportCmd.Run();
         if (compareCmd.Chosen()) return compareCmd.Run();
     } catch (const std::exception& e) {
-        std::cerr << "kelvandrum-cli: " << e.what() << "\n";
-        return 1;
+        // Exit 1 means a check or the user stopped the run; a failure of the program itself is not that.
+        std::cerr << "kelvandrum-cli: internal error: " << e.what() << "\n";
+        return kExitUnreadable;
     }
     return 2;
 }
