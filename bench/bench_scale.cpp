@@ -12,7 +12,6 @@
 #include "bench_plans.h"
 #include "core/clock.h"
 #include "engine/calc_context.h"
-#include "engine/driver.h"
 #include "model/plan.h"
 #include "montecarlo/monte_carlo.h"
 #include "montecarlo/trial_runner.h"
@@ -75,18 +74,7 @@ void BuildScalePlan(kel::Plan& plan, int persons, int accounts) {
 void TimeCalculation(benchmark::State& state, int persons, int accounts) {
     kel::Plan plan;
     BuildScalePlan(plan, persons, accounts);
-    QuietHost host;
-    kel::FixedClock clock(kToday);
-    kel::CalcSession session = kel::CalcSession::StartingOn(clock);
-    for (auto _ : state) {
-        kel::CalcContext ctx(plan, session, host, clock);
-        kel::CalculatePlan(ctx);
-        if (!ctx.CalculationIsComplete) {
-            state.SkipWithError("the calculation did not complete");
-            break;
-        }
-        benchmark::DoNotOptimize(session.DeterministicEndingEstate);
-    }
+    bench::TimeCalculations(state, plan, kToday);
 }
 
 // 200 trials on one worker thread, after the plain calculation that gives the target.
