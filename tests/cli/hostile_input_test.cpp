@@ -1,7 +1,6 @@
 // Plans written by somebody else, and disks that fail: every command refuses what it cannot use
 // with its reason and exit code, and no output file is lost or left half written.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,17 +43,8 @@ protected:
     // a full disk would stop it. `ignoreSignal` makes a write past the limit fail (EFBIG) instead
     // of killing the program mid-write (SIGXFSZ), which stands in for an interrupted run.
     CliResult RunLimited(const std::string& program, const std::string& args, bool ignoreSignal) const {
-        const auto out = dir_ / "limited-out.txt";
-        const auto err = dir_ / "limited-err.txt";
-        const std::string cmd = "(ulimit -f 2; " + std::string(ignoreSignal ? "trap '' XFSZ; " : "") +
-                                "exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + Q(program) + " " +
-                                args + ") </dev/null >" + Q(out.string()) + " 2>" + Q(err.string());
-        const int raw = std::system(cmd.c_str());
-        CliResult r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadFileText(out);
-        r.err = ReadFileText(err);
-        return r;
+        return RunShell("(ulimit -f 2; " + std::string(ignoreSignal ? "trap '' XFSZ; " : "") +
+                        "exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + Q(program) + " " + args + ")");
     }
 
     static std::string Cli() { return (fs::path(KEL_BINARY_DIR) / "kelvandrum-cli").string(); }
