@@ -19,18 +19,7 @@ using bench::QuietHost;
 void BM_CalculatePlan(benchmark::State& state) {
     kel::Plan plan;
     BuildCouplesPlan(plan);
-    QuietHost host;
-    kel::FixedClock clock(kel::Date::FromYmd(2029, 3, 1));
-    kel::CalcSession session = kel::CalcSession::StartingOn(clock);
-    for (auto _ : state) {
-        kel::CalcContext ctx(plan, session, host, clock);
-        kel::CalculatePlan(ctx);
-        if (!ctx.CalculationIsComplete) {
-            state.SkipWithError("the calculation did not complete");
-            break;
-        }
-        benchmark::DoNotOptimize(session.DeterministicEndingEstate);
-    }
+    bench::TimeCalculations(state, plan, kel::Date::FromYmd(2029, 3, 1));
 }
 BENCHMARK(BM_CalculatePlan)->Unit(benchmark::kMicrosecond);
 

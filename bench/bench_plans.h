@@ -1,9 +1,14 @@
 // Plans the benchmarks calculate, built in code so that every benchmark times the same work.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 
+#include "core/clock.h"
 #include "core/host.h"
+#include "engine/calc_context.h"
+#include "engine/driver.h"
 #include "model/plan.h"
 
 namespace bench {
@@ -15,6 +20,23 @@ class QuietHost : public kel::Host {
 public:
     int ShowMessage(const std::string&, int, const std::string&) override { return kel::answer::OK; }
 };
+
+// Times plain projections of the plan, as of `today`; a run that does not complete ends the benchmark
+// with an error.
+inline void TimeCalculations(benchmark::State& state, kel::Plan& plan, kel::Date today) {
+    QuietHost host;
+    kel::FixedClock clock(today);
+    kel::CalcSession session = kel::CalcSession::StartingOn(clock);
+    for (auto _ : state) {
+        kel::CalcContext ctx(plan, session, host, clock);
+        kel::CalculatePlan(ctx);
+        if (!ctx.CalculationIsComplete) {
+            state.SkipWithError("the calculation did not complete");
+            break;
+        }
+        benchmark::DoNotOptimize(session.DeterministicEndingEstate);
+    }
+}
 
 inline kel::ASSET& AddAsset(kel::Plan& plan, const char* title, const char* owner, const char* joint, double value) {
     kel::ASSET& a = *plan.Assets.AddNewItem();

@@ -3,11 +3,55 @@
 #include <cstdio>
 #include <iostream>
 
+#include <fmt/format.h>
+
 #include "cli/plan_source.h"
 #include "model/registry.h"
 #include "montecarlo/trial_runner.h"
 
 namespace kel::cli {
+
+EscapingStreamBuf::~EscapingStreamBuf() { FlushPending(); }
+
+void EscapingStreamBuf::Put(const std::string& text) { target_->sputn(text.data(), static_cast<std::streamsize>(text.size())); }
+
+void EscapingStreamBuf::FlushPending() {
+    if (pendingCr_) Put("\\r");
+    if (pendingC2_) Put("\xC2");
+    pendingCr_ = pendingC2_ = false;
+}
+
+EscapingStreamBuf::int_type EscapingStreamBuf::overflow(int_type ch) {
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    const auto byte = static_cast<unsigned char>(traits_type::to_char_type(ch));
+    if (pendingC2_) {
+        pendingC2_ = false;
+        if (byte >= 0x80 && byte <= 0x9F) {
+            Put(fmt::format("\\u{:04x}", byte));
+            return ch;
+        }
+        Put("\xC2");
+    }
+    if (pendingCr_) {
+        pendingCr_ = false;
+        Put(byte == '\n' ? "\r" : "\\r");
+    }
+    if (byte == '\r') {
+        pendingCr_ = true;
+    } else if (byte == 0xC2) {
+        pendingC2_ = true;
+    } else if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F) {
+        Put(fmt::format("\\x{:02x}", byte));
+    } else {
+        target_->sputc(static_cast<char>(byte));
+    }
+    return ch;
+}
+
+int EscapingStreamBuf::sync() {
+    // A CR or a lead byte stays held until the next byte shows what it is.
+    return target_->pubsync();
+}
 
 void PrintMessageToStderr(const RecordedMessage& m, void*) {
     std::cerr << "[" << m.title << "] " << m.text << "\n";

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "cli/report.h"
@@ -20,6 +22,47 @@ inline constexpr int kExitCompleted = 0;
 inline constexpr int kExitStopped = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitUnreadable = 3;
+
+// Passes text on to another stream buffer with its control characters shown escaped ("\x1b",
+// "\u009b"), so that a title holding an escape sequence cannot drive the terminal. Line feeds, tabs
+// and a carriage return that ends a line (CR LF) pass unchanged. Install it in front of a stream with
+// rdbuf() and keep it alive while the stream writes through it.
+class EscapingStreamBuf : public std::streambuf {
+public:
+    explicit EscapingStreamBuf(std::streambuf* target) : target_(target) {}
+    ~EscapingStreamBuf() override;
+
+protected:
+    int_type overflow(int_type ch) override;
+    int sync() override;
+
+private:
+    void Put(const std::string& text);
+    void FlushPending();
+
+    std::streambuf* target_;
+    bool pendingCr_ = false;    // a CR waiting to see whether a LF follows
+    bool pendingC2_ = false;    // a 0xC2 lead byte waiting to see whether a C1 control follows
+};
+
+// Puts an EscapingStreamBuf in front of a stream for its lifetime.
+class EscapedOutput {
+public:
+    explicit EscapedOutput(std::ostream& stream) : stream_(stream), original_(stream.rdbuf()), buf_(original_) {
+        stream_.rdbuf(&buf_);
+    }
+    ~EscapedOutput() {
+        stream_.flush();
+        stream_.rdbuf(original_);
+    }
+    EscapedOutput(const EscapedOutput&) = delete;
+    EscapedOutput& operator=(const EscapedOutput&) = delete;
+
+private:
+    std::ostream& stream_;
+    std::streambuf* original_;
+    EscapingStreamBuf buf_;
+};
 
 // A message box as standard error shows it: "[title] text".
 void PrintMessageToStderr(const RecordedMessage& m, void*);

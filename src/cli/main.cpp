@@ -19,6 +19,7 @@
 #include "engine/calc_context.h"
 #include "engine/driver.h"
 #include "engine/plan_results.h"
+#include "files/xml_plan.h"
 #include "model/outline.h"
 #include "model/registry.h"
 #include "montecarlo/monte_carlo.h"
@@ -171,6 +172,9 @@ int RunConvert(const std::string& in, const std::string& out) {
         std::cerr << "kelvandrum-cli: " << out << ": " << reason << "\n";
         return kExitUnreadable;
     }
+    // An XML export takes its name in lower case, so the file written may not be the one named.
+    const std::string written = IsXmlFileName(out) ? XmlExportPath(out).string() : out;
+    std::cout << "Wrote " << written << "\n";
     return kExitCompleted;
 }
 
@@ -179,6 +183,9 @@ int RunConvert(const std::string& in, const std::string& out) {
 
 int main(int argc, char** argv) {
     using namespace kel::cli;
+    // Titles come from plan files, which anybody may have written: nothing printed may steer the terminal.
+    const EscapedOutput escapedOut(std::cout);
+    const EscapedOutput escapedErr(std::cerr);
     CLI::App app{"Kelvandrum: household retirement and estate planning, without the desktop."};
     app.set_version_flag("--version", std::string("kelvandrum-cli ") + kel::kVersionText);
     app.require_subcommand(1);
@@ -239,8 +246,9 @@ int main(int argc, char** argv) {
         if (exportCmd.Chosen()) return exportCmd.Run();
         if (compareCmd.Chosen()) return compareCmd.Run();
     } catch (const std::exception& e) {
-        std::cerr << "kelvandrum-cli: " << e.what() << "\n";
-        return 1;
+        // Exit 1 means a check or the user stopped the run; a failure of the program itself is not that.
+        std::cerr << "kelvandrum-cli: internal error: " << e.what() << "\n";
+        return kExitUnreadable;
     }
     return 2;
 }

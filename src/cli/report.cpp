@@ -4,12 +4,15 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <utility>
 
 #include "cli/dollars.h"
 #include "core/formats.h"
 #include "core/numbers.h"
 #include "engine/plan_results.h"
+#include "files/file_io.h"
 #include "model/registry.h"
 
 namespace kel::cli {
@@ -298,31 +301,25 @@ bool WriteCalcCsv(const std::filesystem::path& dir, Plan& plan, const CalcOutcom
         error = "cannot create the folder " + dir.string();
         return false;
     }
-    std::map<std::string, int> used;
+    // Each table replaces its file whole, so a failed write leaves the file of the last run.
     auto write = [&](const std::string& name, const std::vector<std::string>& rows) {
-        std::ofstream f(dir / (name + ".csv"), std::ios::binary | std::ios::trunc);
-        if (!f) {
-            error = "cannot write " + (dir / (name + ".csv")).string();
-            return false;
-        }
-        WriteCsvRows(f, rows);
-        f.flush();
-        if (!f) {
-            error = "cannot write " + (dir / (name + ".csv")).string();
-            return false;
-        }
-        return true;
+        std::ostringstream text;
+        WriteCsvRows(text, rows);
+        return ReplaceFileContents(dir / (name + ".csv"), text.str(), &error);
     };
     if (outcome.ran && plan.PlanResults && !write("combined", CombinedRows(plan, outcome, todays)))
         return false;
     if (!write("estate", EstateJournalRows(plan))) return false;
     bool ok = true;
+    std::set<std::string> used;
     plan.ForEachAccount([&](const Account& a) {
         if (!ok) return;
-        // Two titles may map to one file name; number the later ones.
-        std::string base = FileNameFor(a.Title);
-        const int n = ++used[base];
-        if (n > 1) base += "-" + std::to_string(n);
+        // Several titles may map to one file name ("A.B" and "A_B"), and a numbered name may be
+        // another account's own ("A_B-2"): number a later one until its name is free. Names are
+        // compared without case, as some file systems do.
+        const std::string first = FileNameFor(a.Title);
+        std::string base = first;
+        for (int n = 2; !used.insert(LowerCaseTitle(base)).second; ++n) base = first + "-" + std::to_string(n);
         ok = write(base + "-yearly", AccountRows(a, todays)) && write(base + "-journal", JournalRows(a));
     });
     return ok;

@@ -452,6 +452,8 @@ void RunLeanShortfallPass(CalcContext& ctx, Integer year, Currency& collected, C
 
 void CalculatePlan(CalcContext& ctx) {
     if (ctx.plan.Params() == nullptr) return;
+    // Nothing renames or adds objects while the plan is calculated.
+    const TitleIndexScope titles(ctx.plan);
     Parameters& p = ctx.Params();
     KeepTaxSwitches switchesKeeper{ctx};
     RunState& run = ctx.run;
@@ -497,8 +499,10 @@ void CalculatePlan(CalcContext& ctx) {
 
     run.GiftExclusionBaseYear = GiftExclusionBaseYear;
     ctx.AnnualGiftExclusion = GiftExclusionBase;
-    run.PlanYears = CountPlanYears(ctx, start);
-    ctx.PlanEndYear = static_cast<Integer>(start + run.PlanYears);
+    const int planYears = CountPlanYears(ctx, start);
+    if (!CheckPlanEndYear(ctx, start, planYears)) return;
+    run.PlanYears = static_cast<Integer>(planYears);
+    ctx.PlanEndYear = static_cast<Integer>(start + planYears);
     ctx.SeniorSpouseTitle = FindSeniorSpouse(ctx, start);
     ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(FloodColor::Blue);
     ctx.host.SetSimulationFloodColor(FloodColor::Blue);
@@ -668,14 +672,14 @@ void RunShortfallPass(CalcContext& ctx, Integer year, Currency& collected, Curre
     }
 }
 
-Integer CountPlanYears(const CalcContext& ctx, Integer startYear) {
+int CountPlanYears(const CalcContext& ctx, Integer startYear) {
     int years = 0;
     for (const PERSON& person : ctx.plan.Persons) {
         if (!person.IsASpouse) continue;
         const int left = person.LifeExpectancy - AgeIn(person, startYear);
         if (left > years) years = left;
     }
-    return static_cast<Integer>(years);
+    return years;
 }
 
 std::string FindSeniorSpouse(const CalcContext& ctx, Integer year) {

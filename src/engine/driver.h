@@ -33,7 +33,7 @@ void RunShortfallPass(CalcContext& ctx, Integer year, Currency& collected, Curre
 
 // The largest remaining life expectancy (LifeExpectancy - age in startYear) among the principals;
 // 0 when there is none or all are negative.
-Integer CountPlanYears(const CalcContext& ctx, Integer startYear);
+int CountPlanYears(const CalcContext& ctx, Integer startYear);
 // The oldest living principal of positive age in `year` (the first one on equal ages); "" for none.
 std::string FindSeniorSpouse(const CalcContext& ctx, Integer year);
 // The expense reduction rates of the living principals at or past life expectancy in `year`.

@@ -1,5 +1,6 @@
 #include "engine/estate_settlement.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,12 +26,11 @@ PERSON* FindPerson(CalcContext& ctx, const std::string& title) {
     return nullptr;
 }
 
-// Visits every recipient of the person's yearly tables. The tables are sized when the calculation
-// starts, one cell for each person and account of the plan; persons and accounts created since
-// then have no cell, and a person whose tables were never sized has none at all.
+// Visits, in increasing order, every recipient that the person gave to this year (or earlier: a
+// cleared cell stays, holding 0). A recipient never given to adds nothing to any total.
 template <class F>
 void ForEachRecipient(const PERSON& person, F&& visit) {
-    for (const RecipientSerial k : person.CumulativeYearlyBequeathsRecipients()) {
+    for (const RecipientSerial k : person.YearlyGiftRecipients()) {
         try {
             visit(k);
         } catch (const std::out_of_range&) {
@@ -180,7 +180,8 @@ void AccumulateGiftsAndBequests(CalcContext& ctx, Integer /*year*/, bool resetMo
         ctx.TotalNetInheritance = Currency();
         ctx.IrrevocableTrustGain = Currency();
         ctx.TotalInsuranceToHeirs = Currency();
-        const std::vector<RecipientSerial> recipients = ctx.plan.RecipientIndexes();
+        // One list of the plan's recipients, shared by every person's tables.
+        const auto recipients = std::make_shared<const std::vector<RecipientSerial>>(ctx.plan.RecipientIndexes());
         for (PERSON& person : ctx.plan.Persons) {
             person.DimensionCumulativeYearlyBequeaths(recipients);
             person.DimensionCumulativeYearlyPremiums(recipients);

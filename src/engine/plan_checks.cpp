@@ -1,5 +1,6 @@
 #include "engine/plan_checks.h"
 
+#include <limits>
 #include <string>
 
 #include "core/host.h"
@@ -87,6 +88,16 @@ Integer CheckPersons(CalcContext& ctx) {
             "both do not have to).");
     }
     return static_cast<Integer>(livingSources);
+}
+
+bool CheckPlanEndYear(CalcContext& ctx, int startYear, int planYears) {
+    const long long closingYear = static_cast<long long>(startYear) + planYears + 1;
+    if (closingYear <= std::numeric_limits<Integer>::max()) return true;
+    ctx.host.ShowMessage("The plan would end in the year " + std::to_string(closingYear - 1) +
+                             ", later than a calculation can count. Please check the birth dates and life "
+                             "expectancies of the principals.",
+                         mb::OKOnly | mb::Exclamation, kAppTitle);
+    return false;
 }
 
 void CheckAssetSpecification(CalcContext& ctx, Integer /*year*/, ASSET& asset) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "export/palette.h"
+#include "files/file_io.h"
 
 namespace kel {
 
@@ -307,12 +308,6 @@ private:
 
 bool WriteXlsx(const Workbook& book, const std::filesystem::path& path, std::string& error) {
     namespace fs = std::filesystem;
-    // The new file is made beside the old one and only then takes its place, so a failed write
-    // never destroys a workbook written before.
-    fs::path partial = path;
-    partial += ".part";
-    std::string reason;
-    bool ok = false;
     std::error_code ec;
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     if (!fs::is_directory(folder, ec)) {
@@ -320,23 +315,20 @@ bool WriteXlsx(const Workbook& book, const std::filesystem::path& path, std::str
                 folder.string() + "\".";
         return false;
     }
-    try {
-        XlsxFile file(partial.string());
-        ok = file.Write(book, reason);
-    } catch (const std::exception& e) {
-        reason = e.what();
-    }
-    if (ok) {
-        fs::rename(partial, path, ec);
-        if (ec) {
-            reason = ec.message();
-            ok = false;
-        }
-    }
-    if (!ok) {
-        fs::remove(partial, ec);
-        error = "The workbook could not be written to \"" + path.string() + "\": " + reason;
-    }
+    // The new file is made beside the old one and only then takes its place, so a failed write
+    // never destroys a workbook written before.
+    std::string written;
+    std::string replaced;
+    const bool ok = ReplaceFileWith(
+        path,
+        [&](const fs::path& temp, std::string& reason) {
+            XlsxFile file(temp.string());
+            if (file.Write(book, reason)) return true;
+            written = reason;
+            return false;
+        },
+        &replaced);
+    if (!ok) error = "The workbook could not be written to \"" + path.string() + "\": " + (written.empty() ? replaced : written);
     return ok;
 }
 

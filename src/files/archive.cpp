@@ -489,20 +489,36 @@ int ArchiveFormatLevel(int major, int minor, int revision) {
     return level;
 }
 
+namespace {
+
+// The version in the parameters record; a plan without parameters is readable by any version.
+ArchivePlanVersion ReadArchiveVersion(const ArchiveValue& archive, Integer (&version)[3]) {
+    if (!archive.IsArray() || archive.Elements().empty()) return ArchivePlanVersion::NoPlan;
+    std::int32_t parameterCount = 0;
+    if (!ArchiveToLong(archive.Elements()[0], parameterCount)) return ArchivePlanVersion::NoPlan;
+    if (parameterCount == 0) return ArchivePlanVersion::Readable;
+    if (archive.Elements().size() < 2) return ArchivePlanVersion::NoPlan;
+    const ArchiveValue& record = archive.Elements()[1];
+    if (!record.IsArray() || record.Elements().size() < 3) return ArchivePlanVersion::NoPlan;
+    for (int i = 0; i < 3; ++i) {
+        if (!ArchiveToInteger(record.Elements()[i], version[i])) return ArchivePlanVersion::NoPlan;
+    }
+    return ArchiveVersionIsReadable(version[0], version[1], version[2]) ? ArchivePlanVersion::Readable
+                                                                         : ArchivePlanVersion::Later;
+}
+
+}  // namespace
+
+ArchivePlanVersion ClassifyArchiveVersion(const ArchiveValue& archive) {
+    Integer version[3] = {};
+    return ReadArchiveVersion(archive, version);
+}
+
 bool CheckArchiveVersion(Host& host, const ArchiveValue& archive, const std::string& fileName,
                          const std::function<void()>& hideWindow) {
-    if (!archive.IsArray() || archive.Elements().empty()) return false;
-    std::int32_t parameterCount = 0;
-    if (!ArchiveToLong(archive.Elements()[0], parameterCount)) return false;
-    if (parameterCount == 0) return true;
-    if (archive.Elements().size() < 2) return false;
-    const ArchiveValue& record = archive.Elements()[1];
-    if (!record.IsArray() || record.Elements().size() < 3) return false;
     Integer version[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        if (!ArchiveToInteger(record.Elements()[i], version[i])) return false;
-    }
-    if (ArchiveVersionIsReadable(version[0], version[1], version[2])) return true;
+    const ArchivePlanVersion found = ReadArchiveVersion(archive, version);
+    if (found != ArchivePlanVersion::Later) return found == ArchivePlanVersion::Readable;
 
     if (hideWindow) hideWindow();
     const std::string text =

@@ -110,6 +110,11 @@ bool ArchiveToText(const ArchiveValue& archive, std::string& text);
 bool ArchiveVersionIsReadable(int major, int minor, int revision);
 int ArchiveFormatLevel(int major, int minor, int revision);
 
+// What the start of an archive says about its plan: none at all (an empty archive, or one whose
+// first records are not a plan's), one this program reads, or one written by a later version.
+enum class ArchivePlanVersion { NoPlan, Readable, Later };
+ArchivePlanVersion ClassifyArchiveVersion(const ArchiveValue& archive);
+
 // The test made before loading a plan: false for an empty archive and for a parameters record
 // written by a later version, in which case `hideWindow` runs (when given) and the message is shown.
 bool CheckArchiveVersion(Host& host, const ArchiveValue& archive, const std::string& fileName,

@@ -121,4 +121,13 @@ bool Utf8ToWindows1252(std::string_view utf8, std::string& out, std::string* err
     return true;
 }
 
+std::size_t InvalidUtf8Offset(std::string_view text) {
+    std::size_t pos = 0;
+    char32_t cp = 0;
+    while (pos < text.size()) {
+        if (!NextCodePoint(text, pos, cp)) return pos;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace kel

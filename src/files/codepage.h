@@ -16,4 +16,7 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // that Windows-1252 cannot store. The text is never altered to make it fit.
 bool Utf8ToWindows1252(std::string_view utf8, std::string& out, std::string* error = nullptr);
 
+// Where the first byte that does not begin a valid UTF-8 character is; npos when the text is valid.
+std::size_t InvalidUtf8Offset(std::string_view text);
+
 }  // namespace kel

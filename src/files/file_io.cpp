@@ -7,6 +7,7 @@
 #include <system_error>
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
 #include <unistd.h>
 #define KEL_POSIX_FILES 1
 #endif
@@ -23,8 +24,32 @@ std::string Describe(int err) { return std::strerror(err); }
 
 }  // namespace
 
-bool ReplaceFileContents(const std::filesystem::path& requested, const std::string& bytes,
-                         std::string* error) {
+namespace {
+
+// Flushes a written file to disk; false with errno's reason.
+bool SyncFile(const std::filesystem::path& file, std::string& reason) {
+#ifdef KEL_POSIX_FILES
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = Describe(errno);
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok) reason = Describe(errno);
+    ::close(fd);
+    return ok;
+#else
+    (void)file;
+    (void)reason;
+    return true;
+#endif
+}
+
+}  // namespace
+
+bool ReplaceFileWith(const std::filesystem::path& requested,
+                     const std::function<bool(const std::filesystem::path& temp, std::string& reason)>& write,
+                     std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     // Saving through a link replaces the file it points to, not the link.
@@ -64,26 +89,19 @@ bool ReplaceFileContents(const std::filesystem::path& requested, const std::stri
         SetError(error, "Cannot create a file in " + folder.string() + ": " + Describe(lastErr) + ".");
         return false;
     }
+    std::fclose(file);
 
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    int err = ok ? 0 : errno;
-    if (ok && std::fflush(file) != 0) {
-        ok = false;
-        err = errno;
-    }
-#ifdef KEL_POSIX_FILES
-    if (ok && ::fsync(::fileno(file)) != 0) {
-        ok = false;
-        err = errno;
-    }
-#endif
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        err = errno;
+    std::string reason;
+    bool ok = false;
+    try {
+        ok = write(temp, reason) && SyncFile(temp, reason);
+    } catch (const std::exception& e) {
+        reason = e.what();
     }
     if (!ok) {
         fs::remove(temp, ec);
-        SetError(error, "Cannot write " + temp.string() + ": " + Describe(err) + ".");
+        SetError(error, "Cannot write " + path.string() + ": " + (reason.empty() ? "it could not be written" : reason) +
+                            ".");
         return false;
     }
 
@@ -99,6 +117,31 @@ bool ReplaceFileContents(const std::filesystem::path& requested, const std::stri
         return false;
     }
     return true;
+}
+
+bool ReplaceFileContents(const std::filesystem::path& path, const std::string& bytes, std::string* error) {
+    return ReplaceFileWith(
+        path,
+        [&bytes](const std::filesystem::path& temp, std::string& reason) {
+            std::FILE* file = std::fopen(temp.string().c_str(), "wb");
+            if (!file) {
+                reason = Describe(errno);
+                return false;
+            }
+            bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+            int err = ok ? 0 : errno;
+            if (ok && std::fflush(file) != 0) {
+                ok = false;
+                err = errno;
+            }
+            if (std::fclose(file) != 0 && ok) {
+                ok = false;
+                err = errno;
+            }
+            if (!ok) reason = Describe(err);
+            return ok;
+        },
+        error);
 }
 
 bool ReadFileContents(const std::filesystem::path& path, std::string& bytes, std::string* error) {

@@ -1,5 +1,7 @@
 #include "files/plan_archive.h"
 
+#include <string_view>
+
 #include "core/version.h"
 #include "files/plan_fields.h"
 
@@ -71,7 +73,9 @@ ArchiveValue SerializeAccount(const T& account, bool skipChildren) {
 // Reads the version and the fields of one record; `pos` is left at the first element after them.
 template <class T>
 bool ReadFields(T& object, const ArchiveValue& record, std::size_t& pos, std::string* error) {
-    const std::string what = "A " + object.ObjectType + " record";
+    const char first = object.ObjectType.empty() ? ' ' : object.ObjectType.front();
+    const bool vowel = std::string_view("aeiou").find(first) != std::string_view::npos;
+    const std::string what = (vowel ? "An " : "A ") + object.ObjectType + " record";
     if (!record.IsArray()) return Fail(error, what + " is not a record.");
     const ArchiveValue::Array& e = record.Elements();
     if (e.size() < 3) return Fail(error, what + " has no version.");

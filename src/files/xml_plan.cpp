@@ -284,7 +284,11 @@ private:
             const std::string name = Lower(f.name);
             pugi::xml_node p = element.child(name.c_str());
             if (!p) continue;  // not in the document: the new object's value stays
-            const std::string text = p.child_value();
+            std::string text;
+            if (!ElementText(p, text)) {
+                return Fail(error_, "The element <" + name + "> of <" + element.name() + "> number " +
+                                        std::to_string(number) + " holds other elements, not a value.");
+            }
             const bool ok = std::visit(
                 [&](auto member) {
                     auto& target = object.*member;
@@ -317,12 +321,64 @@ private:
         return true;
     }
 
+    // The whole text of a value element: a comment may split it into several pieces
+    // ("300<!--x-->000" is 300000). False when it holds elements.
+    static bool ElementText(pugi::xml_node element, std::string& text) {
+        for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+            if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+                text += c.value();
+            } else if (c.type() == pugi::node_element) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::string* error_;
 };
 
+// The encoding named in the XML declaration, in lower case; empty when none is named.
+std::string DeclaredEncoding(std::string_view xml) {
+    if (xml.substr(0, 3) == "\xEF\xBB\xBF") xml.remove_prefix(3);
+    if (xml.substr(0, 5) != "<?xml") return "";
+    const std::string declaration(xml.substr(0, xml.find("?>")));
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string::npos) return "";
+    const std::size_t open = declaration.find_first_of("\"'", at);
+    if (open == std::string::npos) return "";
+    const std::size_t close = declaration.find(declaration[open], open + 1);
+    if (close == std::string::npos) return "";
+    return Lower(declaration.substr(open + 1, close - open - 1));
+}
+
+// The document as UTF-8 text: a document declared as Latin-1 or Windows-1252 is converted, one
+// declared (or taken) as UTF-8 must be valid UTF-8, and any other encoding is refused.
+bool DocumentAsUtf8(std::string_view xml, std::string& utf8, std::string* error) {
+    const std::string encoding = DeclaredEncoding(xml);
+    if (encoding == "iso-8859-1" || encoding == "latin1" || encoding == "iso_8859-1" || encoding == "windows-1252" ||
+        encoding == "cp1252") {
+        utf8 = Windows1252ToUtf8(xml);
+        return true;
+    }
+    if (!encoding.empty() && encoding != "utf-8" && encoding != "utf8" && encoding != "us-ascii") {
+        return Fail(error, "The XML document declares the encoding \"" + encoding +
+                               "\", which this program cannot read (it reads UTF-8, ISO-8859-1 and Windows-1252).");
+    }
+    const std::size_t bad = InvalidUtf8Offset(xml);
+    if (bad != std::string_view::npos) {
+        return Fail(error, "The XML document is not UTF-8 text: the byte at " + std::to_string(bad) +
+                               " does not begin a character. Declare its encoding, or save it as UTF-8.");
+    }
+    utf8.assign(xml);
+    return true;
+}
+
 }  // namespace
 
-bool LoadPlanFromXmlText(Plan& plan, std::string_view xml, std::string* error) {
+bool LoadPlanFromXmlText(Plan& plan, std::string_view bytes, std::string* error) {
+    std::string text;
+    if (!DocumentAsUtf8(bytes, text, error)) return false;
+    const std::string_view xml = text;
     pugi::xml_document document;
     // Line ends inside texts are kept as written (an exported description may hold CR LF), and a
     // text of blanks alone is a value, not layout.

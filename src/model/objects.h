@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/currency.h"
@@ -119,9 +121,10 @@ public:
     Currency TotalCumulative2001TaxActGifts;  // working state
 
     // Per-recipient tables of this year's gifts, indexed by the recipients' RecipientIndex.
-    // Dimensioning gives the table one cell, 0, for each recipient listed (the persons and accounts
-    // of the plan being calculated), so a table is as large as its plan, however high the serials
-    // have grown. An index the table does not hold throws std::out_of_range.
+    // Dimensioning names the recipients a table covers (the persons and accounts of the plan being
+    // calculated) and empties it; an index it does not cover throws std::out_of_range. A table keeps
+    // a cell only for the recipients actually given to, so its size follows the gifts made, not the
+    // size of the plan; a covered recipient without a cell holds 0.
     void AddToCumulative2001TaxActGifts(Currency amount);
     void ClearTheCumulativeYearlyPremiums(RecipientSerial index);
     void ClearTheCumulativeYearlyBequeaths(RecipientSerial index);
@@ -131,23 +134,32 @@ public:
     void AddToCumulativeYearlyBequeaths(RecipientSerial index, Currency amount);
     void DimensionCumulativeYearlyPremiums(std::vector<RecipientSerial> recipients);
     void DimensionCumulativeYearlyBequeaths(std::vector<RecipientSerial> recipients);
-    // The recipients each table holds a cell for, in increasing order (creation order).
+    // The same for a list in increasing order without repeats, shared by every person of a plan.
+    void DimensionCumulativeYearlyPremiums(std::shared_ptr<const std::vector<RecipientSerial>> recipients);
+    void DimensionCumulativeYearlyBequeaths(std::shared_ptr<const std::vector<RecipientSerial>> recipients);
+    // The recipients each table covers, in increasing order (creation order).
     const std::vector<RecipientSerial>& CumulativeYearlyPremiumsRecipients() const {
-        return cumulativeYearlyPremiums_.recipients;
+        return cumulativeYearlyPremiums_.Covered();
     }
     const std::vector<RecipientSerial>& CumulativeYearlyBequeathsRecipients() const {
-        return cumulativeYearlyBequeaths_.recipients;
+        return cumulativeYearlyBequeaths_.Covered();
     }
+    // The recipients that either table holds a cell for, in increasing order.
+    std::vector<RecipientSerial> YearlyGiftRecipients() const;
 
 private:
-    // Cells kept in the order of their recipients, found by binary search.
+    // The recipients covered, shared, and the cells given to, kept in the order of their recipients.
     struct RecipientTable {
-        std::vector<RecipientSerial> recipients;
-        std::vector<Currency> amounts;
+        std::shared_ptr<const std::vector<RecipientSerial>> covered;
+        std::vector<std::pair<RecipientSerial, Currency>> cells;
 
-        void Dimension(std::vector<RecipientSerial> list);
-        // Where the recipient's cell is; throws std::out_of_range when the table has none.
-        std::size_t Slot(RecipientSerial index) const;
+        const std::vector<RecipientSerial>& Covered() const;
+        // Throws std::out_of_range when the table does not cover the recipient.
+        void RequireCovered(RecipientSerial index) const;
+        Currency Get(RecipientSerial index) const;
+        // The recipient's cell, made when it has none.
+        Currency& Cell(RecipientSerial index);
+        void Clear(RecipientSerial index);
     };
     RecipientTable cumulativeYearlyPremiums_;
     RecipientTable cumulativeYearlyBequeaths_;

@@ -15,6 +15,7 @@ namespace kel {
 class PLANRESULTS;    // household results (engine)
 class MonteCarlo;     // simulation results (montecarlo)
 class ShortfallList;  // the payout sequence (engine)
+struct TitleIndex;    // FindObjectByTitle's look-up table while a calculation runs (registry)
 
 class Plan {
 public:
@@ -46,6 +47,8 @@ public:
     // Results" or "Estate Planning Results"): one object serves both results windows, and printing
     // and export choose their grid by it. Kept here because the results class lives above the model.
     std::string PlanResultsTitle;
+    // Set by a TitleIndexScope while the plan's titles and collections stay as they are.
+    std::shared_ptr<const kel::TitleIndex> Titles;
 
     // The plan's parameters (member 1 of the parameters collection), or null.
     Parameters* Params() {

@@ -43,6 +43,14 @@ FoundObject FindObjectByTitle(Plan& plan, const std::string& title) {
         found.MonteCarloResults = plan.MonteCarloResults.get();
         return found;
     }
+    if (plan.Titles) {
+        const auto at = plan.Titles->first.find(title);
+        if (at == plan.Titles->first.end()) return found;
+        const FoundObject& indexed = at->second;
+        if ((indexed.Person && indexed.Person->Title == title) || (indexed.Acct && indexed.Acct->Title == title)) {
+            return indexed;
+        }
+    }
     for (auto& p : plan.Persons) {
         if (p.Title == title) {
             found.Person = &p;
@@ -56,6 +64,24 @@ FoundObject FindObjectByTitle(Plan& plan, const std::string& title) {
     found.Acct = FindAccountIn(plan.Pensions, title);
     return found;
 }
+
+TitleIndexScope::TitleIndexScope(Plan& plan) : plan_(plan), previous_(plan.Titles) {
+    auto index = std::make_shared<TitleIndex>();
+    index->first.reserve(static_cast<std::size_t>(plan.Persons.Count() + plan.AccountCount()));
+    for (auto& p : plan.Persons) {
+        FoundObject f;
+        f.Person = &p;
+        index->first.try_emplace(p.Title, f);
+    }
+    plan.ForEachAccount([&](Account& a) {
+        FoundObject f;
+        f.Acct = &a;
+        index->first.try_emplace(a.Title, f);
+    });
+    plan.Titles = std::move(index);
+}
+
+TitleIndexScope::~TitleIndexScope() { plan_.Titles = previous_; }
 
 Integer CountPrincipals(const Plan& plan) {
     int count = 0;
@@ -383,6 +409,86 @@ bool CheckJointOwners(Plan& plan, Host& host) {
         }
     }
     return true;
+}
+
+namespace {
+
+// Collects the values outside their range as lines of one message.
+class RangeReport {
+public:
+    // `who` names the object ("Pat", or "Brokerage", transfer 2), `field` the entry page's caption.
+    void Check(const std::string& who, const char* field, int value, int low, int high, bool zeroMeansNone) {
+        if ((zeroMeansNone && value == 0) || (value >= low && value <= high)) return;
+        lines_ += kCrLf + who + ", " + field + ": " + std::to_string(value) + " (allowed: " + std::to_string(low) +
+                  " to " + std::to_string(high) + ")";
+    }
+    void Year(const std::string& who, const char* field, int value) {
+        Check(who, field, value, kFirstPlanYear, kLastPlanYear, true);
+    }
+    void Period(const std::string& who, const char* field, int value) { Check(who, field, value, 1, kLongestAge, true); }
+    const std::string& Lines() const { return lines_; }
+
+private:
+    std::string lines_;
+};
+
+std::string Quoted(const std::string& title) { return kQuote + title + kQuote; }
+
+// The start year and period of each instruction of one kind, numbered in their order.
+template <class Coll, class T>
+void CheckInstructions(const Coll& instructions, const std::string& owner, const char* kind, const char* yearField,
+                       Integer T::*year, const char* periodField, Integer T::*period, RangeReport& report) {
+    int n = 0;
+    for (const T& instruction : instructions) {
+        const std::string who = owner + ", " + kind + " " + std::to_string(++n);
+        report.Year(who, yearField, instruction.*year);
+        report.Period(who, periodField, instruction.*period);
+    }
+}
+
+void CheckInstructionRanges(const Account& a, RangeReport& report) {
+    const std::string owner = Quoted(a.Title);
+    CheckInstructions(a.Deposits, owner, "deposit", "Deposit Start Year", &DEPOSIT::DepositStartYear,
+                      "Deposit Period Years", &DEPOSIT::DepositPeriodYears, report);
+    CheckInstructions(a.Payins, owner, "cost", "Start Year Of Cost", &PAYIN::PayinStartYear, "Cost Period Years",
+                      &PAYIN::PayinPeriodYears, report);
+    CheckInstructions(a.Payouts, owner, "withdrawal", "Withdrawal Start Year", &PAYOUT::PayoutStartYear,
+                      "Withdrawal Period Years", &PAYOUT::PayoutPeriodYears, report);
+    CheckInstructions(a.Transfers, owner, "transfer", "Transfer Start Year", &TRANSFER::TransferStartYear,
+                      "Transfer Period Years", &TRANSFER::TransferPeriodLimitYears, report);
+}
+
+}  // namespace
+
+bool CheckValueRanges(const Plan& plan, Host& host) {
+    RangeReport report;
+    if (const Parameters* p = plan.Params()) {
+        const std::string who = Quoted(p->Title);
+        report.Year(who, "Calculation Start Year", p->PlanCalculationStartYear);
+        report.Year(who, "Retirement Payout Start Year", p->PlanPayoutStartYear);
+    }
+    for (const PERSON& person : plan.Persons) {
+        const std::string who = Quoted(person.Title);
+        if (!person.BirthDate.IsZero()) {
+            report.Check(who, "Birth Date (year)", person.BirthDate.Year(), kFirstBirthYear, kLastBirthYear, false);
+        }
+        report.Check(who, "Age At End Of Life Expectancy", person.LifeExpectancy, 1, kLongestAge, true);
+    }
+    plan.ForEachAccount([&](const Account& a) {
+        const std::string who = Quoted(a.Title);
+        if (const PENSION* pension = a.As<PENSION>()) {
+            report.Year(who, "Payment Start Year", pension->PensionStartYear);
+            report.Period(who, "Term Certain Period", pension->TermCertainPeriod);
+        } else if (const ANNUITY* annuity = a.As<ANNUITY>()) {
+            report.Year(who, "Annuity Commencement Year", annuity->AnnuityCommencementYear);
+            report.Period(who, "Term Certain Period", annuity->TermCertainPeriod);
+        }
+        CheckInstructionRanges(a, report);
+    });
+    if (report.Lines().empty()) return true;
+    host.ShowMessage("The plan holds values that a calculation cannot use:" + report.Lines(),
+                     mb::OKOnly | mb::Exclamation, kAppTitle);
+    return false;
 }
 
 Currency TotalInvestmentStartingValue(const Plan& plan) {

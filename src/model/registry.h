@@ -2,7 +2,9 @@
 // the owner behind each account, the checks run before a calculation, and a few plan totals.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "core/currency.h"
 #include "core/host.h"
@@ -38,6 +40,27 @@ struct FoundObject {
 // Pensions, whose Title equals the text exactly. The parameters are never found by title.
 FoundObject FindObjectByTitle(Plan& plan, const std::string& title);
 
+// The first person or account of each title, in FindObjectByTitle's search order.
+struct TitleIndex {
+    std::unordered_map<std::string, FoundObject> first;
+};
+
+// While it lives, FindObjectByTitle looks titles up in a table built once from the plan instead of
+// searching the collections: a calculation asks for the same titles many times a year. Titles and
+// collections must not change meanwhile; a look-up that finds an object whose title no longer
+// matches searches the collections instead.
+class TitleIndexScope {
+public:
+    explicit TitleIndexScope(Plan& plan);
+    ~TitleIndexScope();
+    TitleIndexScope(const TitleIndexScope&) = delete;
+    TitleIndexScope& operator=(const TitleIndexScope&) = delete;
+
+private:
+    Plan& plan_;
+    std::shared_ptr<const TitleIndex> previous_;
+};
+
 // Persons whose IsASpouse is true.
 Integer CountPrincipals(const Plan& plan);
 
@@ -54,6 +77,17 @@ void ResolveAllAccountOwners(Plan& plan);
 bool CheckUniqueTitles(const Plan& plan, Host& host);
 bool CheckMissingReferences(const Plan& plan, Host& host);
 bool CheckJointOwners(Plan& plan, Host& host);
+// Refuses years, ages and periods that the entry pages would not accept (a plan file may hold
+// any 16-bit value), naming each object, field and its allowed range. 0 in a year or period and a
+// life expectancy of 0 mean "not entered" and pass.
+bool CheckValueRanges(const Plan& plan, Host& host);
+
+// The values the entry pages accept, which a calculation's years are counted in.
+inline constexpr int kFirstPlanYear = 1951;
+inline constexpr int kLastPlanYear = 2299;
+inline constexpr int kLongestAge = 199;  // ages and periods are from 1 to this
+inline constexpr int kFirstBirthYear = 100;
+inline constexpr int kLastBirthYear = 9999;
 
 // Starting values of all assets and IRAs.
 Currency TotalInvestmentStartingValue(const Plan& plan);

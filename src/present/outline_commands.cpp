@@ -13,7 +13,7 @@ const std::string kNoCalculation = "Terminating the calculation now. No calculat
 }  // namespace
 
 bool PreCalculationChecks(Plan& plan, Host& host) {
-    if (!CheckUniqueTitles(plan, host) || !CheckMissingReferences(plan, host)) {
+    if (!CheckUniqueTitles(plan, host) || !CheckMissingReferences(plan, host) || !CheckValueRanges(plan, host)) {
         host.ShowMessage(kNoCalculation, mb::Exclamation, kAppTitle);
         return false;
     }

@@ -39,7 +39,7 @@ LoadStatus LoadPlanFile(const std::filesystem::path& path, Plan& plan, Host& hos
     if (StartsWith(bytes, "<?xml") || StartsWith(bytes, "\xEF\xBB\xBF<?xml") || StartsWith(bytes, "<kelvandrum")) {
         if (!LoadPlanFromXmlText(plan, bytes, &error)) {
             reason = "is not a readable XML plan: " + error;
-            return error.find("later version") != std::string::npos ? LoadStatus::NewerVersion : LoadStatus::Damaged;
+            return error.find("later than this program") != std::string::npos ? LoadStatus::NewerVersion : LoadStatus::Damaged;
         }
         return LoadStatus::Ok;
     }
@@ -53,8 +53,12 @@ LoadStatus LoadPlanFile(const std::filesystem::path& path, Plan& plan, Host& hos
         reason = "is not a plan file, or is damaged: " + error;
         return LoadStatus::Damaged;
     }
+    if (ClassifyArchiveVersion(archive) == ArchivePlanVersion::NoPlan) {
+        reason = "holds no plan: it is not a Kelvandrum plan file";
+        return LoadStatus::NotAPlanFile;
+    }
     if (!CheckArchiveVersion(host, archive, path.string())) {
-        reason = "was written by a newer version of Kelvandrum, or holds no plan";
+        reason = "was written by a newer version of Kelvandrum";
         return LoadStatus::NewerVersion;
     }
     if (!LoadPlanArchive(plan, archive, &error)) {

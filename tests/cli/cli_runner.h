@@ -41,11 +41,15 @@ protected:
     }
 
     CliResult Run(const std::string& args) const {
+        return RunShell(ShellQuote((std::filesystem::path(KEL_BINARY_DIR) / "kelvandrum-cli").string()) + " " + args);
+    }
+
+    // Runs a shell command with no input, capturing its output, status and errors.
+    CliResult RunShell(const std::string& command) const {
         const auto out = dir_ / "stdout.txt";
         const auto err = dir_ / "stderr.txt";
         const std::string cmd =
-            ShellQuote((std::filesystem::path(KEL_BINARY_DIR) / "kelvandrum-cli").string()) + " " + args +
-            " </dev/null >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
+            command + " </dev/null >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string());
         const int raw = std::system(cmd.c_str());
         CliResult r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

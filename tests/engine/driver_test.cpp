@@ -39,6 +39,23 @@ TEST(CountPlanYears, LongestRemainingLifeExpectancyOfThePrincipals) {
     }
 }
 
+// A plan read from a file without the checks of the entry pages may name a life expectancy that
+// puts its last year beyond what a year can hold (32,767): the calculation refuses to start instead
+// of wrapping around to a plan of no years that looks complete.
+TEST(CalculatePlan, RefusesAPlanWhoseLastYearCannotBeCounted) {
+    EnginePlan p;
+    p.AddPerson("Pat", 1960, 32767);  // 70 in 2030: 32,697 years left, ending in 34,727
+    p.AddAsset("Savings", "Pat", 1000);
+    CalcContext& ctx = p.Calculate();
+    EXPECT_FALSE(ctx.CalculationIsComplete);
+    ASSERT_FALSE(p.host.Messages().empty());
+    EXPECT_EQ(p.host.Messages().back().text,
+              "The plan would end in the year 34727, later than a calculation can count. Please check the birth "
+              "dates and life expectancies of the principals.");
+    // The count itself no longer wraps to a negative number of years.
+    EXPECT_EQ(CountPlanYears(p.NewContext(), 2030), 32697);
+}
+
 TEST(FindSeniorSpouse, OldestLivingPrincipalOfPositiveAge) {
     EnginePlan p;
     p.AddPerson("Young", 1970, 90);

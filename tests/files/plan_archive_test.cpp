@@ -311,6 +311,19 @@ TEST(PlanArchive, ANewerRecordOutsideTheParametersFailsWithoutTheVersionMessage)
     EXPECT_TRUE(host.Messages().empty());
 }
 
+TEST(PlanArchive, MessagesNameTheKindOfRecordWithItsArticle) {
+    std::string error;
+    ASSET asset;
+    EXPECT_FALSE(DeSerializeProperties(asset, V::MakeInteger(1), false, &error));
+    EXPECT_EQ(error, "An asset record is not a record.");
+    IRA ira;
+    EXPECT_FALSE(DeSerializeProperties(ira, V::MakeArray(), false, &error));
+    EXPECT_EQ(error, "An ira record has no version.");
+    PERSON person;
+    EXPECT_FALSE(DeSerializeProperties(person, V::MakeInteger(1), &error));
+    EXPECT_EQ(error, "A person record is not a record.");
+}
+
 TEST(PlanArchive, ChildRecordFailuresFailTheAccount) {
     ASSET written;
     written.Title = "Bank";

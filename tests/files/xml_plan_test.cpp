@@ -218,6 +218,20 @@ TEST(XmlImport, ReadsHandWrittenDocumentsByName) {
     EXPECT_EQ(plan.Assets.Item(1).Deposits.Item(1).DepositAmount, Currency::FromWhole(100));
 }
 
+TEST(XmlImport, ReadsTheWholeTextOfAnElementAndHonoursADeclaredLatin1Encoding) {
+    // A comment splits the number into two pieces of text; the value is both together. The title is
+    // "Zoë" in ISO-8859-1 (one byte, 0xEB), which is two bytes in UTF-8.
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><kelvandrum major=\"2\" minor=\"0\" revision=\"62\">"
+        "<persons><person><title>Zo\xEB</title></person></persons>"
+        "<assets><asset><startingvalue>300<!--x-->000</startingvalue></asset></assets></kelvandrum>";
+    Plan plan;
+    std::string error;
+    ASSERT_TRUE(LoadPlanFromXmlText(plan, xml, &error)) << error;
+    EXPECT_EQ(plan.Assets.Item(1).StartingValue, Currency::FromWhole(300000));
+    EXPECT_EQ(plan.Persons.Item(1).Title, "Zo\xC3\xAB");
+}
+
 TEST(XmlImport, FailsWithAMessageNamingTheElementAndItsText) {
     struct Case {
         const char* name;
@@ -251,6 +265,17 @@ TEST(XmlImport, FailsWithAMessageNamingTheElementAndItsText) {
                 "iras></kelvandrum>",
          {"<payoutamount>", "\"lots\"", "<payout> number 1"}},
         {"later version", "<kelvandrum major=\"2\" minor=\"1\" revision=\"0\"/>", {"2.1.0", "later"}},
+        {"element inside a value",
+         head + "<assets><asset><startingvalue>300<b>1</b>000</startingvalue></asset></assets></kelvandrum>",
+         {"The element <startingvalue> of <asset> number 1 holds other elements, not a value."}},
+        // "Pat" then a lone Latin-1 e-acute (0xE9), preceded by 94 bytes (counted from 0, as for a
+        // malformed document).
+        {"bytes that are not UTF-8",
+         "<?xml version=\"1.0\"?>" + head + "<persons><person><title>Pat\xE9</title></person></persons></kelvandrum>",
+         {"The XML document is not UTF-8 text: the byte at 94 does not begin a character."}},
+        {"an encoding it cannot read",
+         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + head + "</kelvandrum>",
+         {"The XML document declares the encoding \"shift_jis\", which this program cannot read"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

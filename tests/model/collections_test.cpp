@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "core/host.h"
@@ -125,6 +126,32 @@ TEST(Person, PerRecipientTables) {
     person.AddToCumulativeYearlyBequeaths(70000, Currency::FromWhole(9));
     EXPECT_EQ(person.GetTheCumulativeYearlyBequeaths(70000), Currency::FromWhole(9));
     EXPECT_THROW(person.GetTheCumulativeYearlyBequeaths(3), std::out_of_range);
+}
+
+// The tables cover every person and account of the plan, but hold a cell only for those given to,
+// so that a plan of thousands of persons does not carry thousands of cells per person.
+TEST(Person, PerRecipientTablesKeepOnlyTheRecipientsGivenTo) {
+    std::vector<RecipientSerial> everyone(5000);
+    for (std::size_t i = 0; i < everyone.size(); ++i) everyone[i] = static_cast<RecipientSerial>(i + 1);
+    const auto covered = std::make_shared<const std::vector<RecipientSerial>>(everyone);
+    PERSON giver;
+    giver.DimensionCumulativeYearlyBequeaths(covered);
+    giver.DimensionCumulativeYearlyPremiums(covered);
+    EXPECT_TRUE(giver.YearlyGiftRecipients().empty());
+
+    giver.AddToCumulativeYearlyBequeaths(4000, Currency::FromWhole(100));
+    giver.AddToCumulativeYearlyPremiums(17, Currency::FromWhole(30));
+    giver.AddToCumulativeYearlyBequeaths(4000, Currency::FromWhole(5));
+    EXPECT_EQ(giver.YearlyGiftRecipients(), (std::vector<RecipientSerial>{17, 4000}));
+    EXPECT_EQ(giver.GetTheCumulativeYearlyBequeaths(4000), Currency::FromWhole(105));
+    EXPECT_EQ(giver.GetTheCumulativeYearlyBequeaths(17), Currency());
+    EXPECT_EQ(giver.GetTheCumulativeYearlyPremiums(2500), Currency());
+    EXPECT_THROW(giver.AddToCumulativeYearlyBequeaths(5001, Currency::FromWhole(1)), std::out_of_range);
+
+    // Dimensioning again, as every calculation does, forgets the gifts of the last one.
+    giver.DimensionCumulativeYearlyBequeaths(covered);
+    giver.DimensionCumulativeYearlyPremiums(covered);
+    EXPECT_TRUE(giver.YearlyGiftRecipients().empty());
 }
 
 }  // namespace

@@ -369,6 +369,55 @@ TEST_F(RegistryTest, MissingReferenceSingularAndSurplusPlural) {
         "specified as the Surplus Payout Destination Title in the Parameters data entry window.");
 }
 
+// A plan file may hold any 16-bit number where the entry pages take a year from 1951 to 2299 or an
+// age or period from 1 to 199; 0 stands for "not entered".
+TEST_F(RegistryTest, ValuesTheEntryPagesWouldRefuseAreListedWithTheirField) {
+    Parameters& params = *plan.ParametersCollection.AddNewItem();
+    params.Title = "Plan";
+    params.PlanCalculationStartYear = 2026;
+    PERSON& pat = AddPerson("Pat", true);
+    pat.BirthDate = Date::FromYmd(1960, 3, 1);
+    pat.LifeExpectancy = 90;
+    ASSET& savings = AddAsset("Savings", "Pat");
+    TRANSFER& transfer = *savings.Transfers.AddNewItem();
+    PENSION& pension = *plan.Pensions.AddNewItem();
+    pension.Title = "Pension";
+    EXPECT_TRUE(CheckValueRanges(plan, host));  // zeros are values not entered
+
+    pat.LifeExpectancy = 30900;
+    params.PlanPayoutStartYear = 1950;
+    transfer.TransferStartYear = 2299;  // the last year accepted
+    transfer.TransferPeriodLimitYears = 200;
+    pension.TermCertainPeriod = -1;
+    EXPECT_FALSE(CheckValueRanges(plan, host));
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0].text,
+              "The plan holds values that a calculation cannot use:"
+              "\r\n\"Plan\", Retirement Payout Start Year: 1950 (allowed: 1951 to 2299)"
+              "\r\n\"Pat\", Age At End Of Life Expectancy: 30900 (allowed: 1 to 199)"
+              "\r\n\"Savings\", transfer 1, Transfer Period Years: 200 (allowed: 1 to 199)"
+              "\r\n\"Pension\", Term Certain Period: -1 (allowed: 1 to 199)");
+}
+
+// While a calculation runs, titles are found through a table built once; it must find what the
+// search of the collections finds, the first title in the search order, and must not be fooled by a
+// title changed meanwhile.
+TEST_F(RegistryTest, TheTitleIndexFindsWhatTheSearchFinds) {
+    PERSON& sam = AddPerson("Sam", true);
+    AddAsset("Sam", "Sam");
+    ASSET& savings = AddAsset("Savings", "Sam");
+    {
+        const TitleIndexScope titles(plan);
+        EXPECT_EQ(FindObjectByTitle(plan, "Sam").Person, &sam);
+        EXPECT_EQ(FindObjectByTitle(plan, "Savings").Acct, &savings);
+        EXPECT_FALSE(FindObjectByTitle(plan, "savings").Found());
+        savings.Title = "Checking";
+        EXPECT_FALSE(FindObjectByTitle(plan, "Savings").Found());
+    }
+    EXPECT_EQ(plan.Titles, nullptr);
+    EXPECT_EQ(FindObjectByTitle(plan, "Checking").Acct, &savings);
+}
+
 TEST_F(RegistryTest, JointOwnersMustBePersons) {
     AddPerson("Ann", true);
     AddAsset("Trust", "Ann");
