@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "desktop/gui_host.h"
+#include "desktop/shell_dialogs.h"
 #include "desktop/window_placement.h"
 #include "files/settings.h"
 #include "model/objects.h"
@@ -104,7 +105,7 @@ std::pair<int, const char*> TextBoxWidth(const PageField& f) {
 int FormDataEntry::Px(int twips) const { return static_cast<int>(twips / 15.0 * scale_ + 0.5); }
 
 FormDataEntry::FormDataEntry(PageEngine& engine, std::filesystem::path iniPath, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(parent, kDialogFrame),
       engine_(engine),
       iniPath_(std::move(iniPath)) {
     setObjectName(QStringLiteral("FormDataEntry"));

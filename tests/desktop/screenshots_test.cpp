@@ -37,23 +37,32 @@ void Save(QWidget& widget, const QString& folder, const char* name) {
     EXPECT_TRUE(picture.save(folder + "/" + name)) << name;
 }
 
+// What the main window takes in the pictures: scripted boxes and dialogs, a fixed date, and a
+// settings file of its own with the disclaimer acknowledged.
+struct Shell {
+    Shell() {
+        env.host = &host;
+        env.clock = &clock;
+        env.settingsFile = dir / "kelvandrum.ini";
+        env.appName = "kelvandrum";
+        env.applicationFolder = KEL_SOURCE_DIR;
+        env.dialogs = &dialogs;
+        WriteIniString("Kelvandrum.Disclaimer", "Acknowledged", "true", env.settingsFile);
+    }
+    TempDir dir;
+    ScriptedHost host;
+    FixedClock clock{Date::FromYmd(2026, 12, 12)};
+    ScriptedDialogs dialogs;
+    ShellEnvironment env;
+};
+
 TEST(Screenshots, DISABLED_ShellWindows) {
     const QString folder = qEnvironmentVariable("KEL_SCREENSHOT_DIR");
     if (folder.isEmpty()) GTEST_SKIP() << "KEL_SCREENSHOT_DIR is not set";
     QDir().mkpath(folder);
 
-    TempDir dir;
-    ScriptedHost host;
-    FixedClock clock(Date::FromYmd(2026, 12, 12));
-    ScriptedDialogs dialogs;
-    ShellEnvironment env;
-    env.host = &host;
-    env.clock = &clock;
-    env.settingsFile = dir / "kelvandrum.ini";
-    env.appName = "kelvandrum";
-    env.applicationFolder = KEL_SOURCE_DIR;
-    env.dialogs = &dialogs;
-    WriteIniString("Kelvandrum.Disclaimer", "Acknowledged", "true", env.settingsFile);
+    Shell shell;
+    const ShellEnvironment& env = shell.env;
     WriteIniString("kelvandrum.FormSponsor", "CheckBox.Check1", "1", env.settingsFile);
 
     FormMasterMDI window(env);
@@ -109,18 +118,8 @@ TEST(Screenshots, DISABLED_ResultsAfterACalculation) {
     if (folder.isEmpty()) GTEST_SKIP() << "KEL_SCREENSHOT_DIR is not set";
     QDir().mkpath(folder);
 
-    TempDir dir;
-    ScriptedHost host;
-    FixedClock clock(Date::FromYmd(2026, 12, 12));
-    ScriptedDialogs dialogs;
-    ShellEnvironment env;
-    env.host = &host;
-    env.clock = &clock;
-    env.settingsFile = dir / "kelvandrum.ini";
-    env.appName = "kelvandrum";
-    env.applicationFolder = KEL_SOURCE_DIR;
-    env.dialogs = &dialogs;
-    WriteIniString("Kelvandrum.Disclaimer", "Acknowledged", "true", env.settingsFile);
+    Shell shell;
+    const ShellEnvironment& env = shell.env;
 
     FormMasterMDI window(env);
     const std::string plan = (std::filesystem::path(KEL_SOURCE_DIR) / "samples" / "couple.kel").string();
