@@ -64,8 +64,8 @@ TEST(ShellDrop, OnlyOnePlanFileIsTaken) {
         {{"/tmp/a.kel"}, true},
         {{"/tmp/A.KEL"}, true},
         {{"/tmp/a.kel", "/tmp/b.kel"}, false},
-        {{"/tmp/a.xml"}, true},
-        {{"/tmp/a.kel", "/tmp/b.xml"}, false},
+        {{"/plans/a.xml"}, true},
+        {{"/plans/a.kel", "/plans/b.xml"}, false},
         {{"/tmp/a.kel.txt"}, false},
         {{}, false},
     };
