@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes PNG pictures of the desktop's windows into DIR, offscreen: the main window with the sample
-# couple plan open, the progress window, the Help windows, and whatever pictures the other desktop
+# couple plan open, the results after a calculation at 1600x1000 (overlapping and as tabs), the
+# print preview, the progress window, the Help windows, and whatever pictures the other desktop
 # tests add (every test named Screenshots.*). Builds first when needed.
 set -euo pipefail
 if [ $# -ne 1 ]; then

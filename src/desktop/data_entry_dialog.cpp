@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -22,6 +24,8 @@
 #include <utility>
 
 #include "desktop/gui_host.h"
+#include "desktop/shell_dialogs.h"
+#include "desktop/window_placement.h"
 #include "files/settings.h"
 #include "model/objects.h"
 
@@ -101,7 +105,7 @@ std::pair<int, const char*> TextBoxWidth(const PageField& f) {
 int FormDataEntry::Px(int twips) const { return static_cast<int>(twips / 15.0 * scale_ + 0.5); }
 
 FormDataEntry::FormDataEntry(PageEngine& engine, std::filesystem::path iniPath, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(parent, kDialogFrame),
       engine_(engine),
       iniPath_(std::move(iniPath)) {
     setObjectName(QStringLiteral("FormDataEntry"));
@@ -174,9 +178,8 @@ FormDataEntry::FormDataEntry(PageEngine& engine, std::filesystem::path iniPath, 
     main->addWidget(monteCarloPanel_);
     main->addWidget(dataPanel_, 1);
     main->addWidget(buttonPanel_);
-    // Cancel is the window's default button (and Escape its cancel key, through reject). Set once it
-    // belongs to the window, so that it becomes the default again whenever a focused button leaves.
-    cancelButton_->setDefault(true);
+    // No default button: Enter in a field moves on to the next field (keyPressEvent), so typing is
+    // never thrown away by a Cancel pressed with Enter. Escape still cancels, through reject.
 
     connect(closeButton_, &QPushButton::clicked, this, [this] { Press(button_code::Close); });
     connect(backButton_, &QPushButton::clicked, this, [this] { Press(button_code::Back); });
@@ -186,9 +189,95 @@ FormDataEntry::FormDataEntry(PageEngine& engine, std::filesystem::path iniPath, 
     connect(defaultRankButton_, &QPushButton::clicked, this, [this] { Press(button_code::DefaultSequence); });
 
     ShowCurrentPage();
+    // Placed before it is shown, so the window manager puts the frame where it was.
+    RestorePlacement();
 }
 
 FormDataEntry::~FormDataEntry() = default;
+
+std::vector<QWidget*> FormDataEntry::EntryFields() const {
+    std::vector<QWidget*> fields;
+    if (engine_.MonteCarlo() != nullptr) {
+        for (McsField f : {McsField::Expensebudget, McsField::ROImean, McsField::ROI68variance,
+                           McsField::ROI95variance, McsField::COLAmean, McsField::COLA68variance,
+                           McsField::COLA95variance, McsField::Seed, McsField::Trials}) {
+            fields.push_back(McsControl(f));
+        }
+    } else {
+        for (QWidget* control : controls_) {
+            if (control != nullptr) fields.push_back(control);
+        }
+    }
+    std::erase_if(fields, [](QWidget* w) { return !w->isEnabled() || w->isHidden(); });
+    return fields;
+}
+
+void FormDataEntry::EnterPressed(QWidget* from) {
+    const std::vector<QWidget*> fields = EntryFields();
+    auto at = std::find_if(fields.begin(), fields.end(),
+                           [from](QWidget* field) { return from != nullptr && (field == from || field->isAncestorOf(from)); });
+    if (at != fields.end() && std::next(at) != fields.end()) {
+        QWidget* next = *std::next(at);
+        next->setFocus(Qt::TabFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(next)) edit->selectAll();
+        return;
+    }
+    // The last field: the page goes forward as its own button would take it.
+    if (moreButton_->isVisible() && moreButton_->isEnabled()) {
+        Press(button_code::More);
+    } else if (closeButton_->isEnabled()) {
+        Press(button_code::Close);
+    }
+}
+
+namespace {
+bool IsPlainEnter(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+}  // namespace
+
+void FormDataEntry::WatchEnter(QWidget* field) {
+    // An editable list keeps Enter for itself, so the fields are watched before they see it.
+    field->installEventFilter(this);
+    if (auto* list = qobject_cast<QComboBox*>(field); list != nullptr && list->lineEdit() != nullptr) {
+        list->lineEdit()->installEventFilter(this);
+    }
+}
+
+bool FormDataEntry::eventFilter(QObject* watched, QEvent* event) {
+    if (IsPlainEnter(event) && watched->isWidgetType()) {
+        EnterPressed(static_cast<QWidget*>(watched));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FormDataEntry::keyPressEvent(QKeyEvent* event) {
+    QWidget* from = focusWidget();
+    // A focused button takes Enter itself; anything else that lets Enter through lands here.
+    if (IsPlainEnter(event) && qobject_cast<QPushButton*>(from) == nullptr) {
+        event->accept();
+        EnterPressed(from);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FormDataEntry::FocusInvalidField() {
+    const int index = engine_.CurrentPage().InvalidField;
+    if (index < 0 || static_cast<std::size_t>(index) >= controls_.size()) return;
+    QWidget* control = controls_[static_cast<std::size_t>(index)];
+    if (control == nullptr) return;
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->selectAll();
+    } else if (auto* list = qobject_cast<QComboBox*>(control); list != nullptr && list->lineEdit() != nullptr) {
+        list->lineEdit()->selectAll();
+    }
+}
 
 int FormDataEntry::ResultCode() const { return engine_.Finished() ? engine_.Result() : button_code::Cancel; }
 
@@ -290,6 +379,7 @@ void FormDataEntry::BuildPage() {
             label->setObjectName(QStringLiteral("OptionLabel%1").arg(f.ControlIndex));
             optionGrid->addWidget(label, f.ControlIndex, 0);
             optionGrid->addWidget(option, f.ControlIndex, 1, Qt::AlignLeft);
+            WatchEnter(option);
             controls_[i] = option;
             captions_[i] = label;
             continue;
@@ -328,6 +418,7 @@ void FormDataEntry::BuildPage() {
             }
         }
         control->setAccessibleName(caption);
+        WatchEnter(control);
         QLabel* label = MakeCaption(caption, Px(3735), clickable);
         label->setObjectName(QStringLiteral("LabelEntry%1").arg(static_cast<int>(i)));
         label->setBuddy(control);
@@ -381,6 +472,7 @@ void FormDataEntry::BuildMonteCarloPanel() {
         edit->setObjectName(QStringLiteral("Mcs%1").arg(static_cast<int>(f)));
         edit->setAccessibleName(Q(caption));
         edit->setFixedWidth(Px(widthTwips));
+        WatchEnter(edit);
         label->setBuddy(edit);
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
@@ -493,7 +585,9 @@ void FormDataEntry::FitWindow(int heightTwips) {
     int needed = layout()->totalMinimumSize().height();
     if (layout()->hasHeightForWidth()) needed = std::max(needed, layout()->totalHeightForWidth(width));
     const int height = std::max(Px(heightTwips - 405), needed);
-    setFixedSize(width, height);
+    // Wide enough for the whole caption in the title bar, beside its close button.
+    const int titleRoom = QFontMetrics(font()).horizontalAdvance(windowTitle()) * 6 / 5 + Px(1800);
+    setFixedSize(std::max(width, titleRoom), height);
 }
 
 void FormDataEntry::FocusField() {
@@ -547,6 +641,8 @@ void FormDataEntry::Press(int code) {
     if (engine_.MonteCarlo() == nullptr) ReadControls();
     switch (engine_.Press(code)) {
         case PageEngine::Outcome::Stay:
+            // After a message the next key goes to the field it was about, not to the button again.
+            if (engine_.MonteCarlo() == nullptr) FocusInvalidField();
             break;
         case PageEngine::Outcome::NewPage:
             ShowCurrentPage();
@@ -582,7 +678,7 @@ void FormDataEntry::closeEvent(QCloseEvent* event) {
 
 void FormDataEntry::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    RestorePlacement();
+    KeepOnScreen(*this);
     QTimer::singleShot(0, this, [this] { FocusField(); });
 }
 

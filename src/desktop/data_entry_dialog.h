@@ -17,6 +17,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCloseEvent;
+class QKeyEvent;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -89,12 +90,19 @@ public:
     // keep their room.
     int Px(int twips) const;
 
+    // The fields Enter walks through, in order.
+    std::vector<QWidget*> EntryFields() const;
+
 public slots:
     // A button was pressed (its code).
     void Press(int code);
 
 protected:
     void reject() override;  // Escape: Cancel
+    // Enter in a field moves to the next field, and on the last one presses "More. . ." where it
+    // is enabled, else Close; it never presses Cancel.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -108,6 +116,10 @@ private:
     void ArrangeButtons();
     void FitWindow(int heightTwips);
     void FocusField();
+    void EnterPressed(QWidget* from);
+    void WatchEnter(QWidget* field);
+    // Puts the focus on the field the last validation message was about, its text selected.
+    void FocusInvalidField();
     void OnMonteCarloEdited(McsField field, const QString& text);
     void Finish();
     void RestorePlacement();

@@ -105,7 +105,10 @@ int GuiHost::ShowMessage(const std::string& text, int buttons, const std::string
 }
 
 int GuiHost::ShowMessageHere(const std::string& text, int buttons, const std::string& title) {
-    QWidget* parent = boxParent_ ? boxParent_.data() : QApplication::activeWindow();
+    // Over the window the user works in (the print preview, the data-entry window), so that window
+    // stays in front once the box is answered; else over the main window.
+    QWidget* active = QApplication::activeWindow();
+    QWidget* parent = active != nullptr && active->isVisible() ? active : boxParent_.data();
     QMessageBox box(IconFor(buttons), QString::fromStdString(title), WithLineFeeds(text), ButtonsFor(buttons), parent);
     box.setDefaultButton(DefaultButtonFor(buttons));
     box.setObjectName(QStringLiteral("KelvandrumMessageBox"));

@@ -1,5 +1,7 @@
 #include "desktop/info_windows.h"
 
+#include "desktop/shell_dialogs.h"
+
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -34,7 +36,7 @@ QLabel* MakeHeading(const QString& text, QWidget* parent) {
 
 InfoWindow::InfoWindow(QWidget* parent, const QString& objectName, const QString& title, const QString& heading,
                        const QString& html, const QString& picture)
-    : QDialog(parent) {
+    : QDialog(parent, kDialogFrame) {
     InitDesktopResources();
     setObjectName(objectName);
     setWindowTitle(title);
@@ -212,7 +214,7 @@ void ClickablePicture::mousePressEvent(QMouseEvent* event) {
 }
 
 FormSponsor::FormSponsor(QWidget* parent, const PlacementContext& placement, const WebPageOpener& openWebPage)
-    : QDialog(parent), placement_(placement) {
+    : QDialog(parent, kDialogFrame), placement_(placement) {
     InitDesktopResources();
     setObjectName("FormSponsor");
     setWindowTitle(QStringLiteral("Sponsor"));
@@ -268,10 +270,14 @@ bool FormSponsor::BannerChecked() const { return check1_->isChecked(); }
 // ---- The splash ---------------------------------------------------------------------------------------
 
 FormSplash::FormSplash(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::SplashScreen | Qt::FramelessWindowHint), mainWindow_(mainWindow) {
+    : QWidget(mainWindow, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      mainWindow_(mainWindow) {
     InitDesktopResources();
     setObjectName("FormSplash");
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // A click ends it, but the keyboard stays with the main window, so its menus' access keys
+    // work the moment the splash is gone.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     const QPixmap pixmap(":/kelvandrum/splash.png");
 
     auto* layout = new QVBoxLayout(this);

@@ -13,7 +13,16 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -190,11 +199,129 @@ FormMasterMDI::FormMasterMDI(ShellEnvironment environment, QWidget* parent) : QM
     layout->addWidget(pictureFrame_);
 
     BuildMenus();
-    resize(1000, 720);
+    BuildToolBar();
+    BuildStatusBar();
+    // A first start fills most of the screen; a saved placement replaces this.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(area.width() * 9 / 10, area.height() * 9 / 10);
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    } else {
+        resize(1000, 720);
+    }
+    // Seen for every window of the program: when the last other window goes, this one takes the
+    // keyboard again, so the menus' access keys work at once.
+    qApp->installEventFilter(this);
 }
 
 FormMasterMDI::~FormMasterMDI() {
+    qApp->removeEventFilter(this);
     if (guiHost_ != nullptr) guiHost_->SetProgressWindow(nullptr);
+}
+
+bool FormMasterMDI::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+        QTimer::singleShot(0, this, [this] { TakeFocusWhenAlone(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool FormMasterMDI::OtherWindowOpen() const {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible()) continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::ToolTip || type == Qt::Popup || type == Qt::Desktop) continue;
+        return true;
+    }
+    return false;
+}
+
+void FormMasterMDI::TakeFocusWhenAlone() {
+    if (!isVisible() || OtherWindowOpen()) return;
+    raise();
+    activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // Some window managers mark the window active without a focus change Qt hears of; the menus'
+    // access keys go by Qt's own idea of the active window.
+    QApplication::setActiveWindow(this);
+#endif
+    QWidget* inside = mdiArea_->activeSubWindow() != nullptr ? mdiArea_->activeSubWindow()->widget() : nullptr;
+    if (inside != nullptr && inside->isVisible()) {
+        inside->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
+        mdiArea_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
+
+void FormMasterMDI::BuildToolBar() {
+    toolBar_ = addToolBar(QStringLiteral("Commands"));
+    toolBar_->setObjectName("ToolBar");
+    toolBar_->setMovable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The desktop theme's icons, the style's own where the theme has none.
+    const auto icon = [this](const char* themed, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QString::fromLatin1(themed), style()->standardIcon(fallback));
+    };
+    const auto add = [this](QAction* source, const QIcon& picture, const QString& text) {
+        QAction* button = toolBar_->addAction(picture, text);
+        button->setObjectName(source->objectName() + QStringLiteral("Button"));
+        button->setToolTip(source->text().remove(QLatin1Char('&')));
+        // The button is the menu entry's twin: it runs it and follows its enabled state.
+        connect(button, &QAction::triggered, source, &QAction::trigger);
+        connect(source, &QAction::changed, this, [this] { RefreshToolBar(); });
+        toolButtons_.push_back({button, source});
+        return button;
+    };
+    add(menuFileNew_, icon("document-new", QStyle::SP_FileIcon), QStringLiteral("New"));
+    add(menuFileOpen_, icon("document-open", QStyle::SP_DialogOpenButton), QStringLiteral("Open"));
+    add(menuFileSave_, icon("document-save", QStyle::SP_DialogSaveButton), QStringLiteral("Save"));
+    toolBar_->addSeparator();
+    add(menuCalculate_, icon("media-playback-start", QStyle::SP_MediaPlay), QStringLiteral("Calculate"));
+    add(menuMonteCarlo_, icon("media-seek-forward", QStyle::SP_MediaSeekForward),
+        QStringLiteral("Monte Carlo"));
+    toolBar_->addSeparator();
+    add(menuPrintPreview_, icon("document-print-preview", QStyle::SP_FileDialogContentsView),
+        QStringLiteral("Print Preview"));
+    add(menuExportSelected_, icon("document-send", QStyle::SP_ArrowRight), QStringLiteral("Export"));
+    connect(menuCommands(), &QAction::changed, this, [this] { RefreshToolBar(); });
+    RefreshToolBar();
+}
+
+void FormMasterMDI::RefreshToolBar() {
+    // A menu's own state counts too: the Commands menu is disabled while no plan is open.
+    for (const auto& [button, source] : toolButtons_) {
+        bool enabled = source->isEnabled() && source->isVisible();
+        if (source == menuCalculate_ || source == menuMonteCarlo_ || source == menuPrintPreview_ ||
+            source == menuExportSelected_) {
+            enabled = enabled && menuCommands()->isEnabled();
+        }
+        button->setEnabled(enabled);
+    }
+}
+
+void FormMasterMDI::BuildStatusBar() {
+    resultsStatus_ = new QLabel(this);
+    resultsStatus_->setObjectName("StatusResults");
+    timingStatus_ = new QLabel(this);
+    timingStatus_->setObjectName("StatusTiming");
+    statusBar()->addWidget(resultsStatus_, 1);
+    statusBar()->addPermanentWidget(timingStatus_);
+    SetResultsStatus(false);
+}
+
+void FormMasterMDI::SetResultsStatus(bool current) {
+    resultsCurrent_ = current;
+    if (!outline_) {
+        resultsStatus_->setText(QStringLiteral("No plan open"));
+    } else {
+        resultsStatus_->setText(current ? QStringLiteral("Results are current")
+                                        : QStringLiteral("Results not calculated for the current data"));
+    }
+}
+
+void FormMasterMDI::SetRunTime(const std::string& what, double seconds) {
+    timingStatus_->setText(QString::fromStdString(RunTimeStatus(what, seconds)));
 }
 
 void FormMasterMDI::BuildBannerStrip() {
@@ -273,7 +400,6 @@ void FormMasterMDI::BuildMenus() {
     menuPrintSelected_ = named(print->addAction(QStringLiteral("Print &Selected Window")), "menuPrintSelected");
     menuPrintPreview_ =
         named(print->addAction(QStringLiteral("Print Selected Window &Preview...")), "menuPrintPreview");
-    menuPrintPreview_->setVisible(false);
     menuPrintAllVisible_ =
         named(print->addAction(QStringLiteral("Print All &Visible Windows")), "menuPrintAllVisible");
     QMenu* exportMenu = commandsMenu_->addMenu(QStringLiteral("&Export to Excel"));
@@ -324,6 +450,9 @@ void FormMasterMDI::BuildMenus() {
     menuRestoreAll_->setEnabled(false);
     menuTileHorizontal_->setVisible(false);
     menuTileVertical_->setVisible(false);
+    menuTabbedView_ = named(windowsMenu_->addAction(QStringLiteral("&Tabbed View")), "menuTabbedView");
+    menuTabbedView_->setCheckable(true);
+    connect(menuTabbedView_, &QAction::toggled, this, [this](bool tabbed) { SetTabbedView(tabbed); });
     windowListSeparator_ = windowsMenu_->addSeparator();
     windowListSeparator_->setVisible(false);
     connect(menuCascade_, &QAction::triggered, mdiArea_, &QMdiArea::cascadeSubWindows);
@@ -382,15 +511,18 @@ void FormMasterMDI::StartUp(const std::string& commandLine) {
     RefreshRecentFileMenu();
 
     SetMainCaption(kMainCaption);
-    show();
+    // Placed before it shows, so that the window manager puts the frame where it was.
     WindowTraits traits;
     traits.isMainWindow = true;
     traits.sizableBorder = true;
     traits.hasMinButton = true;
     traits.hasMaxButton = true;
     RestoreWindowPlacement(*this, kWindowName, traits, placement_);
-    // A saved minimised or maximised state is not kept.
-    showNormal();
+    // A window saved maximised comes back maximised; one saved minimised comes back normal.
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    menuTabbedView_->setChecked(ReadIniBoolean(placement_.Section(kWindowName), kTabbedViewKey, "false", ini));
+    show();
+    KeepOnScreen(*this);
 
     if (!ProbeScriptingDictionary()) {
         auto error = MakeScriptRuntimeErrorWindow(this, [this](int page) { OpenWebPage(page); });
@@ -408,9 +540,11 @@ void FormMasterMDI::StartUp(const std::string& commandLine) {
     std::string file = ReduceCommandLine(commandLine);
     if (file.empty()) {
         dialogs_->ShowSplash(splash, 10);
+        TakeFocusWhenAlone();
         return;
     }
     dialogs_->ShowSplash(splash, 2);
+    TakeFocusWhenAlone();
     // A relative path names a file from where the program was started.
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(StripEnclosingQuotes(file), ec);
@@ -450,6 +584,12 @@ bool FormMasterMDI::SaveWork() {
     } else {
         path = JoinFolderAndName(currentFolder_, currentFileName_);
     }
+    return SaveWorkTo(path);
+}
+
+bool FormMasterMDI::SaveWorkTo(const std::string& path) {
+    operationCancelled_ = true;
+    if (!outline_) return false;
     bool written = false;
     {
         BusyCursor busy;
@@ -471,16 +611,13 @@ std::string FormMasterMDI::AskSaveFileName() {
     options.defaultSuffix = QStringLiteral("kel");
     options.confirmOverwrite = true;
     const QString chosen = dialogs_->SaveFileName(this, options);
-    if (chosen.isEmpty()) return {};
-    const std::string path = chosen.toStdString();
-    TakeCurrentPath(path);
-    return path;
+    return chosen.toStdString();
 }
 
 bool FormMasterMDI::WritePlanFile(const ArchiveValue& archive, const std::string& path) {
     std::string error;
     if (!WriteArchiveFile(archive, path, &error)) {
-        host_->ShowMessage("Error writing settings to " + path, mb::OKOnly, kAppTitle);
+        host_->ShowMessage(PlanWriteFailedMessage(path, error), mb::OKOnly, kAppTitle);
         return false;
     }
     TakeCurrentPath(path);
@@ -489,7 +626,7 @@ bool FormMasterMDI::WritePlanFile(const ArchiveValue& archive, const std::string
 }
 
 void FormMasterMDI::NewRecentFile(const std::string& path) {
-    recentFiles_.NewRecentFile(path);
+    recentFiles_.NewRecentFile(CanonicalPlanPath(path));
     RefreshRecentFileMenu();
 }
 
@@ -540,6 +677,8 @@ void FormMasterMDI::FormOutlineUnloaded() {
     menuShowHide()->setEnabled(false);
     menuWindows()->setEnabled(false);
     SetMainCaption(kMainCaption);
+    SetResultsStatus(false);
+    timingStatus_->clear();
 }
 
 void FormMasterMDI::InitializeMonteCarloObject() {
@@ -622,7 +761,7 @@ void FormMasterMDI::menuFileOpen_Click() {
     FileDialogOptions options;
     options.title = QStringLiteral("Kelvandrum - Open");
     options.folder = QString::fromStdString(currentFolder_);
-    options.filter = QStringLiteral("Kelvandrum (*.kel);;All files (*)");
+    options.filter = QStringLiteral("Kelvandrum plans (*.kel *.xml);;All files (*)");
     options.defaultSuffix = QStringLiteral("kel");
     options.mustExist = true;
     const QString chosen = dialogs_->OpenFileName(this, options);
@@ -682,6 +821,8 @@ void FormMasterMDI::closeEvent(QCloseEvent* event) {
     const std::filesystem::path& ini = placement_.settingsFile;
     WriteIniString(kDataSection, kDataFilePathKey, currentFolder_, ini);
     SaveWindowPlacement(*this, kWindowName, placement_);
+    WriteIniString(placement_.Section(kWindowName), kTabbedViewKey, menuTabbedView_->isChecked() ? "true" : "false",
+                   ini);
     recentFiles_.Save(ini);
     event->accept();
 }
@@ -824,6 +965,19 @@ void FormMasterMDI::SetListedWindowsState(bool minimised) {
     }
 }
 
+void FormMasterMDI::SetTabbedView(bool tabbed) {
+    if (menuTabbedView_->isChecked() != tabbed) {
+        menuTabbedView_->setChecked(tabbed);  // comes back here through toggled
+        return;
+    }
+    mdiArea_->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    if (tabbed) {
+        mdiArea_->setDocumentMode(true);
+        mdiArea_->setTabsMovable(true);
+        mdiArea_->setTabPosition(QTabWidget::North);
+    }
+}
+
 void FormMasterMDI::FillWindowList() {
     for (QAction* a : windowListActions_) {
         windowsMenu_->removeAction(a);
@@ -836,7 +990,8 @@ void FormMasterMDI::FillWindowList() {
         ++n;
         QString title = frame->widget()->windowTitle();
         title.replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction* action = windowsMenu_->addAction(QStringLiteral("&%1 %2").arg(n).arg(title));
+        QAction* action =
+            windowsMenu_->addAction(QString::fromStdString(MenuNumber(n)) + QLatin1Char(' ') + title);
         action->setCheckable(true);
         action->setChecked(frame == mdiArea_->activeSubWindow());
         connect(action, &QAction::triggered, this, [this, frame] { mdiArea_->setActiveSubWindow(frame); });
@@ -854,10 +1009,19 @@ void FormMasterMDI::PrintSelected(bool preview) {
 }
 
 void FormMasterMDI::PrintAllVisible() {
+    // One job with every shown window in list order, so one printout (or one PDF file) holds them
+    // all, page numbers running on.
+    std::vector<PrintableWindow*> windows;
     for (int i = 0; i < ResultWindowCount(); ++i) {
         QWidget* window = ResultWindow(i);
         if (!IsShown(window)) continue;
-        if (PrintableWindow* printable = PrintableOf(window)) printable->PrintIt(false);
+        if (PrintableWindow* printable = PrintableOf(window)) windows.push_back(printable);
+    }
+    if (windows.empty()) return;
+    if (outline_) {
+        outline_->PrintWindows(windows);
+    } else {
+        for (PrintableWindow* printable : windows) printable->PrintIt(false);
     }
 }
 

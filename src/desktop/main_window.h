@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/clock.h"
@@ -40,6 +41,8 @@
 
 class QAction;
 class QDialog;
+class QLabel;
+class QToolBar;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -130,17 +133,19 @@ public:
     // Saves the plan under the current name (asking for one while the plan is untitled). True when
     // saved; otherwise OperationCancelled stays set, so a command that prompted stops.
     bool SaveWork();
+    // Writes the plan to `path` (Save As); the path becomes the current file only once written.
+    bool SaveWorkTo(const std::string& path);
     void NewRecentFile(const std::string& path);
     // The outline window went: every other child window goes too, and the menus return to "no plan".
     void FormOutlineUnloaded();
     // Discards the plan's simulation results.
     void InitializeMonteCarloObject();
     void menuDoNowEnabled(bool enabled);
-    // The save dialog; the chosen path becomes CurrentFolder and CurrentFileName at once. Empty when
-    // cancelled.
+    // The save dialog: the chosen path, or empty when cancelled. The current file changes only when
+    // the plan has been written there.
     std::string AskSaveFileName();
     // Writes the plan archive; on success the path becomes the current file and the caption names
-    // it, on failure "Error writing settings to " and the path is shown.
+    // it; on failure the message names the file and the reason, and name and caption stay.
     bool WritePlanFile(const ArchiveValue& archive, const std::string& path);
 
     // ---- Menu entries by name ------------------------------------------------------------------
@@ -169,6 +174,10 @@ public:
     QAction* menuRestoreAll() const { return menuRestoreAll_; }
     QAction* menuTileHorizontal() const { return menuTileHorizontal_; }
     QAction* menuTileVertical() const { return menuTileVertical_; }
+    // Windows menu: the child windows as tabs instead of overlapping windows (remembered).
+    QAction* menuTabbedView() const { return menuTabbedView_; }
+    void SetTabbedView(bool tabbed);
+    QToolBar* ToolBar() const { return toolBar_; }
     QWidget* PictureFrame() const { return pictureFrame_; }
     ClickablePicture* PictureBanner() const { return pictureBanner_; }
     // The recent-file entries as the File menu shows them.
@@ -213,6 +222,14 @@ public:
     void ExportSelected();
     void ExportAllVisible();
 
+    // ---- Status bar ----------------------------------------------------------------------------------
+    // Whether the results on show belong to the plan as it is now.
+    void SetResultsStatus(bool current);
+    // How long the last calculation or simulation took ("Calculation" or "Simulation").
+    void SetRunTime(const std::string& what, double seconds);
+    QLabel* ResultsStatusLabel() const { return resultsStatus_; }
+    QLabel* RunTimeLabel() const { return timingStatus_; }
+
     // ---- Progress window -------------------------------------------------------------------------
     FormProgress* LoadProgressWindow(bool simulation);
     void UnloadProgressWindow();
@@ -242,6 +259,7 @@ public:
     bool CloseOutline();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -249,6 +267,13 @@ protected:
 
 private:
     void BuildMenus();
+    void BuildToolBar();
+    void RefreshToolBar();
+    void BuildStatusBar();
+    // True while another window of the program (a dialog, the splash, the progress window) is up.
+    bool OtherWindowOpen() const;
+    // Takes the keyboard when no other window of the program is open.
+    void TakeFocusWhenAlone();
     void BuildBannerStrip();
     void RefreshRecentFileMenu();
     void RefreshShowHideMenu();
@@ -318,8 +343,14 @@ private:
     QAction* menuTileVertical_ = nullptr;
     QAction* windowListSeparator_ = nullptr;
     std::vector<QAction*> windowListActions_;
+    QAction* menuTabbedView_ = nullptr;
     QWidget* pictureFrame_ = nullptr;
     ClickablePicture* pictureBanner_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    std::vector<std::pair<QAction*, QAction*>> toolButtons_;  // button, menu entry
+    QLabel* resultsStatus_ = nullptr;
+    QLabel* timingStatus_ = nullptr;
+    bool resultsCurrent_ = false;
 };
 
 }  // namespace kel

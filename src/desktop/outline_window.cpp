@@ -35,6 +35,10 @@ namespace kel {
 namespace {
 
 const char* const kWindowName = "FormOutline";
+// Where the results windows' splitter position is kept: "GraphShare", the graph's share of the
+// height in thousandths.
+const char* const kResultsWindowName = "FormDisplay";
+const char* const kGraphShareKey = "GraphShare";
 // The caption the calculate button has before any plan is shown.
 const char* const kDesignedCalculateCaption = "Calculate Forecast Now With Your Fixed Numbers";
 // The window's size when it is made, before the saved placement: 9258 by 6200 twips.
@@ -61,6 +65,9 @@ FormOutline::FormOutline(FormMasterMDI& main) : main_(&main) {
     main_->SetPlanChanged(false);
     InitializeParentCollections();
     session_ = CalcSession::StartingOn(main_->clock());
+    graphShare_ = ReadIniInteger(main_->Placement().Section(kResultsWindowName), kGraphShareKey,
+                                 static_cast<int>(kDefaultGraphShare * 1000), main_->SettingsFile()) /
+                  1000.0;
 
     QMdiSubWindow* frame = main_->AddChildWindow(this);
     frame->resize(kCreationWidth, kCreationHeight);
@@ -120,24 +127,26 @@ void FormOutline::DoFileCommand(int mode, std::string path) {
             CommonEnding();
             return;
         case 1:
-            // The chosen name is the current one from here on, even for an export: a later Save
-            // writes the plan's own format under it.
-            main_->TakeCurrentPath(path);
             if (IsXmlFileName(path)) {
+                // The chosen name is the current one from here on, even for an export: a later Save
+                // writes the plan's own format under it.
+                main_->TakeCurrentPath(path);
                 std::string error;
                 if (!SavePlanAsXML(plan_, path, &error)) {
-                    host.ShowMessage("Error writing settings to " + XmlExportPath(path).string(), mb::OKOnly,
+                    host.ShowMessage(PlanWriteFailedMessage(XmlExportPath(path).string(), error), mb::OKOnly,
                                      kAppTitle);
                 }
                 return;
             }
-            if (!main_->SaveWork()) return;
+            // A failed save leaves the plan's name and caption as they were.
+            if (!main_->SaveWorkTo(path)) return;
             main_->SetPlanChanged(false);
             main_->NewRecentFile(path);
             CommonEnding();
             return;
         case 2:
             ResetDataEntry();
+            arrangement_.clear();
             commands_->StartNewSession();
             export_->NewPlan();
             main_->SetCurrentFileName({});
@@ -163,7 +172,11 @@ void FormOutline::OpenPlanFile(const std::string& path) {
         host.ShowMessage(UnreadableFileMessage(path), mb::OKOnly, kAppTitle);
         return;
     }
-    if (kind == kPlanFileXml || kind == kPlanFileBase64Xml) {
+    if (kind == kPlanFileXml || (kind == kPlanFileArchive && IsXmlFileName(path))) {
+        OpenXmlPlan(path);
+        return;
+    }
+    if (kind == kPlanFileBase64Xml) {
         OpenFailed();
         host.ShowMessage(NotVersion2FileMessage(path), mb::OKOnly, kAppTitle);
         return;
@@ -183,7 +196,7 @@ void FormOutline::OpenPlanFile(const std::string& path) {
         // user still needs to hear that the file was not opened.
         if (!versionMessageShown) {
             OpenFailed();
-            host.ShowMessage("Error reading from " + path, mb::OKOnly, kAppTitle);
+            host.ShowMessage(PlanReadFailedMessage(path, "The file holds no plan."), mb::OKOnly, kAppTitle);
         }
         return;
     }
@@ -195,18 +208,43 @@ void FormOutline::OpenPlanFile(const std::string& path) {
     std::string error;
     if (!LoadPlanArchive(loaded, archive, &error)) {
         OpenFailed();
-        host.ShowMessage("Error reading from " + path, mb::OKOnly, kAppTitle);
+        host.ShowMessage(PlanReadFailedMessage(path, error), mb::OKOnly, kAppTitle);
         return;
     }
+    TakeLoadedPlan(std::move(loaded), path, true);
+}
 
+void FormOutline::OpenXmlPlan(const std::string& path) {
+    Host& host = main_->host();
+    Plan loaded;
+    loaded.ParametersCollection.AddNewItem(&host);
+    std::string error;
+    if (!LoadPlanFromXmlFile(loaded, path, &error)) {
+        OpenFailed();
+        host.ShowMessage(PlanReadFailedMessage(path, error), mb::OKOnly, kAppTitle);
+        return;
+    }
+    TakeLoadedPlan(std::move(loaded), path, false);
+}
+
+void FormOutline::TakeLoadedPlan(Plan loaded, const std::string& path, bool planFile) {
     ResetDataEntry();
+    arrangement_.clear();
     plan_ = std::move(loaded);
     plan_.ShortfallList = std::make_shared<ShortfallList>();
     plan_.PlanResults = std::make_shared<PLANRESULTS>();
     commands_->StartNewSession();
     export_->NewPlan();
-    main_->TakeCurrentPath(path);
-    if (!main_->CurrentFileName().empty()) main_->SetMainCaption(MainCaptionForFile(main_->CurrentFileName()));
+    if (planFile) {
+        main_->TakeCurrentPath(path);
+        if (!main_->CurrentFileName().empty()) main_->SetMainCaption(MainCaptionForFile(main_->CurrentFileName()));
+    } else {
+        // Plans are saved in their own format only: a plan read from XML starts untitled, in the
+        // XML file's folder, so Save asks for a name instead of writing the plan format over the XML.
+        main_->TakeCurrentPath(path);
+        main_->SetCurrentFileName({});
+        main_->SetMainCaption(MainCaptionUntitled());
+    }
     main_->SetPlanChanged(false);
     main_->NewRecentFile(path);
     main_->menuFileSaveAs()->setEnabled(true);
@@ -226,7 +264,7 @@ bool FormOutline::ReadPlanFile(ArchiveValue& archive, const std::string& path) {
     std::string error;
     if (!ReadArchiveFile(archive, path, &error)) {
         OpenFailed();
-        host.ShowMessage("Error reading from " + path, mb::OKOnly, kAppTitle);
+        host.ShowMessage(PlanReadFailedMessage(path, error), mb::OKOnly, kAppTitle);
         return false;
     }
     return true;
@@ -257,6 +295,7 @@ void FormOutline::CommonEnding() {
     ResetClickPoint();
     BuildOutline();
     main_->InitializeMonteCarloObject();
+    main_->SetResultsStatus(false);
 }
 
 void FormOutline::ResetDataEntry() {
@@ -299,6 +338,7 @@ void FormOutline::closeEvent(QCloseEvent* event) {
         SaveWindowPlacement(*this, kWindowName, main_->Placement());
     }
     if (printer_) printer_->hide();
+    SaveGraphShare();
     main_->SetExportConnection(nullptr);
     main_->FormOutlineUnloaded();
     event->accept();
@@ -434,7 +474,10 @@ void FormOutline::SetBusy(bool busy) {
 
 void FormOutline::ShowBannerByState() { main_->ShowBannerStrip(); }
 
-void FormOutline::ShowProgressWindow(bool simulation) { main_->LoadProgressWindow(simulation); }
+void FormOutline::ShowProgressWindow(bool simulation) {
+    runStarted_ = std::chrono::steady_clock::now();
+    main_->LoadProgressWindow(simulation);
+}
 void FormOutline::HideProgressWindow() { main_->UnloadProgressWindow(); }
 void FormOutline::DoEvents() { QApplication::processEvents(); }
 
@@ -458,11 +501,12 @@ ResultsContext FormOutline::MakeResultsContext() {
         return export_->ExportWindow(exported, plan_.PlanResults && plan_.PlanResults->CalculationIsComplete());
     };
     context.printer = &Printer();
+    context.graphShare = &graphShare_;
     return context;
 }
 
 void FormOutline::CreateResultWindows(const std::vector<std::string>& titles) {
-    // The windows of an earlier calculation go first.
+    // The windows of an earlier calculation go first (their arrangement is remembered).
     UnloadResultWindows();
 
     std::vector<ResultWindowEntry> entries;
@@ -488,22 +532,92 @@ void FormOutline::CreateResultWindows(const std::vector<std::string>& titles) {
         entries.push_back({window, title, !simulation, !simulation});
     }
     main_->SetResultWindows(entries);
-    if (QMdiSubWindow* frame = SubWindow()) main_->MdiArea()->setActiveSubWindow(frame);
-    setFocus();
+    main_->SetResultsStatus(true);
+    main_->SetRunTime("calculation", session_.LastCalculationSeconds);
+}
+
+void FormOutline::SaveGraphShare() const {
+    WriteIniString(main_->Placement().Section(kResultsWindowName), kGraphShareKey,
+                   std::to_string(static_cast<int>(graphShare_ * 1000 + 0.5)), main_->SettingsFile());
+}
+
+void FormOutline::RememberArrangement() {
+    const QMdiSubWindow* active = main_->MdiArea()->activeSubWindow();
+    for (const QPointer<FormDisplay>& window : resultWindows_) {
+        if (!window) continue;
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->Frame());
+        if (frame == nullptr) continue;
+        WindowArrangement& kept = arrangement_[window->ResultName()];
+        kept.state = frame->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized);
+        kept.geometry = kept.state == Qt::WindowNoState ? frame->geometry() : kept.geometry;
+        if (kept.geometry.isEmpty()) kept.geometry = frame->geometry();
+        kept.shown = window->IsShown();
+        kept.active = frame == active;
+    }
+}
+
+void FormOutline::CascadeWindows() {
+    QMdiArea* area = main_->MdiArea();
+    QMdiSubWindow* toFront = nullptr;
+    QMdiSubWindow* combined = nullptr;
+    bool rearranged = false;
+    for (const QPointer<FormDisplay>& window : resultWindows_) {
+        if (!window || window->ResultName() == kMonteCarloSimulationTitle) continue;
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->Frame());
+        if (frame == nullptr) continue;
+        if (window->ResultName() == kCombinedYearlyResultsTitle) combined = frame;
+        const auto kept = arrangement_.find(window->ResultName());
+        if (kept == arrangement_.end()) continue;
+        // The user's arrangement of the last results, window by window.
+        rearranged = true;
+        frame->setGeometry(kept->second.geometry);
+        if (kept->second.state != Qt::WindowNoState) frame->setWindowState(kept->second.state);
+        if (!kept->second.shown) window->HideWindow();
+        if (kept->second.active) toFront = frame;
+    }
+    if (!rearranged) {
+        // First results of this plan: the others in a cascade, the household's combined results
+        // in front over the whole work area, where its graph and table can be read at once.
+        area->cascadeSubWindows();
+        if (combined != nullptr) {
+            combined->setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
+            toFront = combined;
+        }
+    }
+    if (toFront != nullptr && !toFront->isHidden()) {
+        area->setActiveSubWindow(toFront);
+        toFront->raise();
+    }
+}
+
+void FormOutline::PrintWindows(const std::vector<PrintableWindow*>& windows) {
+    std::vector<std::string> tags;
+    for (PrintableWindow* printable : windows) {
+        if (printable == this) {
+            tags.push_back(kOutlineTag);
+        } else if (auto* display = dynamic_cast<FormDisplay*>(printable)) {
+            tags.push_back(display->ResultName());
+        } else {
+            printable->PrintIt(false);
+        }
+    }
+    if (!tags.empty()) Printer().PrintIt(WindowsPrintDocument(MakeResultsContext(), tags), false);
 }
 
 void FormOutline::UnloadResultWindows() {
+    RememberArrangement();
     main_->UnloadResultWindows();
+    main_->SetResultsStatus(false);
     resultWindows_.clear();
     monteCarloWindowIndex_ = -1;
 }
-
-void FormOutline::CascadeWindows() { main_->MdiArea()->cascadeSubWindows(); }
 
 void FormOutline::ShowMonteCarloWindow() {
     FormDisplay* window = ResultWindowFor(kMonteCarloSimulationTitle);
     if (window == nullptr) return;
     window->DisplayCalculations(kMonteCarloSimulationTitle);
+    main_->SetRunTime("simulation",
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - runStarted_).count());
     main_->SetResultWindowListed(monteCarloWindowIndex_, true);
     window->ShowWindow();
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window->Frame())) main_->MdiArea()->setActiveSubWindow(frame);

@@ -9,7 +9,11 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
+
+#include <chrono>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,6 +122,9 @@ public:
     // ---- Print and export ------------------------------------------------------------------------------
     // The outline's document (the plan's details) to the printer or the preview.
     void PrintIt(bool preview = false) override;
+    // "Print All Visible Windows": the documents of these windows (the outline and results windows)
+    // as one print job, in this order; any other window prints on its own.
+    void PrintWindows(const std::vector<PrintableWindow*>& windows);
     // The outline's sheet in the workbook.
     bool ExportIt() override;
     // The print window every window of this plan shares.
@@ -132,6 +139,13 @@ private:
     // 0 Save, 1 Save As, 2 New, 3 Open.
     void DoFileCommand(int mode, std::string path);
     void OpenPlanFile(const std::string& path);
+    void OpenXmlPlan(const std::string& path);
+    // The plan read from `path` takes the place of the one in memory; `planFile` false for a plan
+    // read from XML, which starts untitled.
+    void TakeLoadedPlan(Plan loaded, const std::string& path, bool planFile);
+    // Notes where the results windows are before they go, so the next results come back there.
+    void RememberArrangement();
+    void SaveGraphShare() const;
     bool ReadPlanFile(ArchiveValue& archive, const std::string& path);
     // An Open that failed: the plan in memory stays; a window that holds no plan yet is hidden.
     void OpenFailed();
@@ -179,6 +193,18 @@ private:
     QPushButton* commandCalculate_ = nullptr;
     QPointer<FormPrinter> printer_;
     std::vector<QPointer<FormDisplay>> resultWindows_;
+    struct WindowArrangement {
+        QRect geometry;
+        Qt::WindowStates state = Qt::WindowNoState;
+        bool shown = true;
+        bool active = false;
+    };
+    // By result title; forgotten when another plan is opened or a new one started.
+    std::map<std::string, WindowArrangement> arrangement_;
+    // The results windows' graph share of their height (their splitters move it).
+    double graphShare_ = 0;  // read from the settings when the window is made
+    // When the progress window last opened: the simulation's run time for the status bar.
+    std::chrono::steady_clock::time_point runStarted_;
     int monteCarloWindowIndex_ = -1;
 };
 

@@ -1,6 +1,7 @@
 #include "desktop/print_preview.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,6 +19,9 @@
 
 #include <algorithm>
 
+#include "desktop/shell_dialogs.h"
+#include "desktop/window_placement.h"
+
 namespace kel {
 
 FormPrinter::FormPrinter(Host& host, QWidget* parent)
@@ -29,12 +33,15 @@ FormPrinter::FormPrinter(Host& host, QWidget* parent)
 
     RunPrintDialog = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
+        dialog.setWindowFlags(kDialogFrame);
         dialog.setWindowTitle("Print");
         dialog.setMinMax(1, std::max(1, PageCount()));
         return dialog.exec() == QDialog::Accepted;
     };
     AskPdfFileName = [this] {
-        return QFileDialog::getSaveFileName(this, "Save As PDF", QString(), "PDF files (*.pdf)");
+        const QString path = QFileDialog::getSaveFileName(this, "Save As PDF", lastPdfFolder_, "PDF files (*.pdf)");
+        if (!path.isEmpty()) lastPdfFolder_ = QFileInfo(path).absolutePath();
+        return path;
     };
 
     caption_ = new QLabel(this);
@@ -114,6 +121,13 @@ FormPrinter::~FormPrinter() = default;
 void FormPrinter::ShowFrame(bool shown) {
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     if (shown) {
+        // The first time over the middle of the program's main window, and whole on the screen.
+        if (!placed_ && frame->isWindow() && parentWidget() != nullptr) {
+            placed_ = true;
+            const QRect over = parentWidget()->window()->frameGeometry();
+            frame->move(over.center() - QPoint(frame->width() / 2, frame->height() / 2));
+            KeepOnScreen(*frame);
+        }
         frame->show();
         show();
         frame->raise();
@@ -216,7 +230,9 @@ bool FormPrinter::PrintFromPreview() {
 void FormPrinter::CancelPreview() { ShowFrame(false); }
 
 bool FormPrinter::PrinterReady() const {
-    if (printer_->outputFormat() == QPrinter::PdfFormat) return !printer_->outputFileName().isEmpty();
+    // A file the user chose in the dialog is asked for again at every print (the dialog offers
+    // the last one), so a later print never silently replaces an earlier one.
+    if (printer_->outputFormat() == QPrinter::PdfFormat) return !fileFromDialog_ && !printer_->outputFileName().isEmpty();
     return printer_->isValid() && !printer_->printerName().isEmpty();
 }
 
@@ -225,6 +241,7 @@ bool FormPrinter::PrintRange(int first, int last, bool dialog) {
     if (dialog || !PrinterReady()) {
         printer_->setFromTo(first, last);
         if (!RunPrintDialog || !RunPrintDialog(*printer_)) return false;
+        fileFromDialog_ = printer_->outputFormat() == QPrinter::PdfFormat;
         // Other paper chosen in the dialog: the pages are laid out again for it.
         if (PageSizeTwips(*printer_) != layout_->PageSize()) {
             PrintDocument document = layout_->Document();

@@ -37,7 +37,8 @@ public:
     // while the window had the focus, and whenever there is no printer to print to. False when the
     // user cancels it. Replaceable (tests answer it).
     std::function<bool(QPrinter&)> RunPrintDialog;
-    // Asks for the name of a PDF file to save the document in; empty when the user cancels.
+    // Asks for the name of a PDF file to save the document in, starting in the folder of the last
+    // one; empty when the user cancels.
     std::function<QString()> AskPdfFileName;
 
     // The document on show.
@@ -92,6 +93,9 @@ private:
     int zoom_ = preview::kWholePage;
     bool cancelled_ = false;
     Qt::KeyboardModifiers modifiers_;
+    QString lastPdfFolder_;
+    bool fileFromDialog_ = false;
+    bool placed_ = false;
 
     QLabel* caption_ = nullptr;
     QScrollArea* area_ = nullptr;

@@ -26,10 +26,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// The graph's height in the window: 2500 twips, and the height of the hidden series frame more
-// where there is none.
-constexpr int kGraphHeight = 240;
-constexpr int kGraphHeightWithoutFrames = 300;
 
 bool Current(const ResultsContext& context) {
     return !context.calculationDoneWithCurrentData || context.calculationDoneWithCurrentData();
@@ -79,6 +75,7 @@ void PrintOutline(const ResultsContext& context, FormPrinter& printer, bool prev
 }
 
 FormDisplay::FormDisplay(ResultsContext context, QWidget* parent) : QWidget(parent), context_(std::move(context)) {
+    if (context_.graphShare == nullptr) context_.graphShare = &ownGraphShare_;
     setAcceptDrops(true);
     setMinimumSize(200, 333);  // 3000 twips wide, 5000 high
 
@@ -129,12 +126,24 @@ FormDisplay::FormDisplay(ResultsContext context, QWidget* parent) : QWidget(pare
     table_->setAlternatingRowColors(false);
     table_->setShowGrid(true);
 
+    // The graph and the table share the window: both grow with it, and the user moves the line
+    // between them with a handle that can be seen and grabbed.
     splitter_ = new QSplitter(Qt::Vertical, this);
+    splitter_->setObjectName("GraphTableSplitter");
     splitter_->addWidget(graph_);
     splitter_->addWidget(table_);
     splitter_->setChildrenCollapsible(false);
-    splitter_->setStretchFactor(0, 0);
-    splitter_->setStretchFactor(1, 1);
+    splitter_->setHandleWidth(7);
+    splitter_->setStyleSheet(QStringLiteral(
+        "QSplitter::handle { background: palette(mid); margin: 2px 0px; }"
+        "QSplitter::handle:hover { background: palette(highlight); }"));
+    splitter_->setStretchFactor(0, 2);
+    splitter_->setStretchFactor(1, 3);
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = splitter_->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (context_.graphShare != nullptr && total > 0) *context_.graphShare = double(sizes.value(0)) / total;
+    });
 
     auto* frames = new QHBoxLayout;
     frames->addWidget(seriesFrame_);
@@ -190,11 +199,21 @@ void FormDisplay::DisplayCalculations(const std::string& title) {
     LayOut();
 }
 
+double FormDisplay::GraphShare() const {
+    const double share = context_.graphShare != nullptr ? *context_.graphShare : kDefaultGraphShare;
+    return share > 0.1 && share < 0.9 ? share : kDefaultGraphShare;
+}
+
 void FormDisplay::LayOut() {
-    const bool framesShown = seriesFrame_->isVisibleTo(this) || tableFrame_->isVisibleTo(this);
-    const int graphHeight = framesShown ? kGraphHeight : kGraphHeightWithoutFrames;
-    const int total = std::max(splitter_->height(), graphHeight + 200);
+    const int total = std::max(splitter_->height(), 400);
+    const int graphHeight = static_cast<int>(total * GraphShare() + 0.5);
     splitter_->setSizes({graphHeight, total - graphHeight});
+}
+
+void FormDisplay::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The line between graph and table keeps its place as a share of the window.
+    LayOut();
 }
 
 void FormDisplay::FillGrid() {

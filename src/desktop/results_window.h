@@ -58,7 +58,14 @@ struct ResultsContext {
     std::function<bool(FormDisplay*)> exportIt;
     // The print window shared by all printable windows; each results window makes its own when null.
     FormPrinter* printer = nullptr;
+    // The graph's share of the height it shares with the table, kept by whoever made the window
+    // (the outline remembers it in the settings); the windows' splitters set it when moved.
+    double* graphShare = nullptr;
 };
+
+// The graph's share of a results window until the user moves the splitter: room for at least 20
+// table rows in a window over the work area of a 1000-pixel-high screen.
+inline constexpr double kDefaultGraphShare = 0.33;
 
 // The document a window prints, for the outline ("Outline") or a results title.
 PrintDocument WindowPrintDocument(const ResultsContext& context, const std::string& tag,
@@ -123,8 +130,13 @@ public:
     int GridFills() const { return gridFills_; }
     int GraphDraws() const { return graphDraws_; }
 
+    // The graph's share of the height below the frames, as the splitter is set.
+    double GraphShare() const;
+    QSplitter* Splitter() const { return splitter_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -136,6 +148,7 @@ private:
     void LayOut();
 
     ResultsContext context_;
+    double ownGraphShare_ = kDefaultGraphShare;
     std::string name_;
     GridContent grid_;
     std::unique_ptr<FormPrinter> ownPrinter_;

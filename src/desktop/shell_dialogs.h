@@ -4,12 +4,17 @@
 #pragma once
 
 #include <QString>
+#include <qnamespace.h>
 
 class QDialog;
 class QUrl;
 class QWidget;
 
 namespace kel {
+
+// The frame of the program's dialogs: a title and a close box, no minimise or maximise buttons.
+inline constexpr Qt::WindowFlags kDialogFrame =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 class FormSplash;
 

@@ -1,5 +1,6 @@
 #include "desktop/window_placement.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QCheckBox>
@@ -37,13 +38,13 @@ void ApplyState(QWidget& w, int state) {
     }
 }
 
-bool OnSomeScreen(const QRect& frame) {
-    // The title bar's first pixels must be on a screen, or the user cannot grab the window.
-    const QRect grip(frame.topLeft(), QSize(std::min(frame.width(), 120), 24));
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->availableGeometry().intersects(grip)) return true;
-    }
-    return false;
+// The screen area the window belongs on: the screen under the rectangle's centre, else the one
+// under the window, else the first.
+QRect AvailableAreaFor(const QWidget& w, const QRect& rect) {
+    if (QScreen* screen = QGuiApplication::screenAt(rect.center())) return screen->availableGeometry();
+    if (QScreen* screen = w.screen()) return screen->availableGeometry();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) return screen->availableGeometry();
+    return QRect(0, 0, 1024, 768);
 }
 
 std::string ControlKey(const QCheckBox& box) { return ControlStateKey("CheckBox", box.objectName().toStdString()); }
@@ -55,23 +56,55 @@ QWidget& PlacementFrame(QWidget& window) {
     return window;
 }
 
+QRect FitOnto(const QRect& rect, const QRect& area) {
+    QRect r = rect;
+    r.setWidth(std::clamp(r.width(), 1, std::max(1, area.width())));
+    r.setHeight(std::clamp(r.height(), 1, std::max(1, area.height())));
+    r.moveLeft(std::clamp(r.left(), area.left(), area.left() + area.width() - r.width()));
+    r.moveTop(std::clamp(r.top(), area.top(), area.top() + area.height() - r.height()));
+    return r;
+}
+
+// "Top" and "Left" hold the corner of the window's frame (where the user sees the window),
+// "Height" and "Width" the size inside it. Each is put back the way it was taken - the corner with
+// move(), which places the frame, the size with resize() - so a window comes back where it was
+// however wide the window manager's frame is, instead of creeping by a title bar each time.
 void RestoreWindowPlacement(QWidget& window, const std::string& windowName, const WindowTraits& traits,
                             const PlacementContext& context) {
     QWidget& frame = PlacementFrame(window);
-    const QRect now = frame.geometry();
-    const WindowPlacement current{StateOf(frame), ToTwips(now.y()), ToTwips(now.x()), ToTwips(now.height()),
-                                  ToTwips(now.width())};
+    const QPoint corner = frame.isWindow() ? frame.frameGeometry().topLeft() : frame.pos();
+    const QSize inside = frame.size();
+    const WindowPlacement current{StateOf(frame), ToTwips(corner.y()), ToTwips(corner.x()), ToTwips(inside.height()),
+                                  ToTwips(inside.width())};
     const WindowPlacement p =
         kel::RestoreWindowPlacement(context.Section(windowName), current, traits, context.settingsFile);
     QRect target(ToPixels(p.left), ToPixels(p.top), ToPixels(p.width), ToPixels(p.height));
-    if (target.width() <= 0 || target.height() <= 0) target.setSize(now.size());
-    if (frame.isWindow() && !OnSomeScreen(target)) target.moveTopLeft(now.topLeft());
-    if (traits.isMainWindow || traits.sizableBorder) {
-        frame.setGeometry(target);
-    } else {
-        frame.move(target.topLeft());
+    if (target.width() <= 0 || target.height() <= 0) target.setSize(inside);
+    const bool sizable = traits.isMainWindow || traits.sizableBorder;
+    if (!sizable) target.setSize(inside);
+    // However large or far away the stored numbers are, the window comes back whole on a screen
+    // (or, as a child, inside the main window's area).
+    if (frame.isWindow()) {
+        const QSize margins = frame.frameGeometry().size() - frame.geometry().size();
+        QRect outer(target.topLeft(), target.size() + margins);
+        outer = FitOnto(outer, AvailableAreaFor(frame, outer));
+        target = QRect(outer.topLeft(), outer.size() - margins);
+    } else if (QWidget* area = frame.parentWidget()) {
+        const QRect inArea(QPoint(0, 0), area->size());
+        if (inArea.width() > 0 && inArea.height() > 0) target = FitOnto(target, inArea);
     }
+    frame.move(target.topLeft());
+    if (sizable) frame.resize(target.size());
     ApplyState(frame, p.windowState);
+}
+
+void KeepOnScreen(QWidget& window) {
+    if (!window.isWindow() || window.isMaximized() || window.isMinimized()) return;
+    const QRect frame = window.frameGeometry();
+    const QRect fitted = FitOnto(frame, AvailableAreaFor(window, frame));
+    if (fitted == frame) return;
+    window.move(fitted.topLeft());
+    window.resize(window.size() - (frame.size() - fitted.size()));
 }
 
 void SaveWindowPlacement(QWidget& window, const std::string& windowName, const PlacementContext& context) {
@@ -79,8 +112,10 @@ void SaveWindowPlacement(QWidget& window, const std::string& windowName, const P
     const int state = StateOf(frame);
     QRect normal;
     if (frame.isWindow()) {
-        normal = state == 0 ? frame.geometry() : frame.normalGeometry();
-        if (normal.isEmpty()) normal = frame.geometry();
+        // The normal-state frame: its corner from the frame, its size from the inside.
+        const QRect inside = state == 0 || frame.normalGeometry().isEmpty() ? frame.geometry() : frame.normalGeometry();
+        const QPoint offset = frame.geometry().topLeft() - frame.frameGeometry().topLeft();
+        normal = QRect(inside.topLeft() - offset, inside.size());
     } else {
         // A sub-window keeps no normal geometry of its own: show it normal to read its bounds.
         if (state != 0) frame.showNormal();

@@ -7,6 +7,8 @@
 
 #include "files/settings.h"
 
+#include <QRect>
+
 class QCheckBox;
 class QWidget;
 
@@ -27,11 +29,20 @@ struct PlacementContext {
 QWidget& PlacementFrame(QWidget& window);
 
 // Reads the window's section and applies it: "Top" and "Left" always, "Height" and "Width" for the
-// main window and sizable windows, "WindowState" as the traits allow. A child of the main window
-// never starts above or left of the area; a top-level window whose stored position lies on no
-// screen (a monitor that is gone) keeps its current position.
+// main window and sizable windows, "WindowState" as the traits allow. "Top" and "Left" are the
+// corner of the window's frame, "Height" and "Width" the size inside the frame. The window is held
+// onto the available area of its screen (a child onto the main window's area), smaller if need be.
+// Restore a top-level window before it is first shown: move() then places its frame, whereas a
+// window made but not yet framed by the window manager would have its inside put there.
 void RestoreWindowPlacement(QWidget& window, const std::string& windowName, const WindowTraits& traits,
                             const PlacementContext& context);
+
+// `rect` moved and shrunk as little as needed to lie inside `area`.
+QRect FitOnto(const QRect& rect, const QRect& area);
+
+// Once a window is shown and its frame known: moves it (and shrinks it if need be) so that the
+// frame lies whole on the available area of its screen. A window already there is left alone.
+void KeepOnScreen(QWidget& window);
 
 // Writes "WindowState" and the bounds of the window's normal state.
 void SaveWindowPlacement(QWidget& window, const std::string& windowName, const PlacementContext& context);

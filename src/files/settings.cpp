@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <atomic>
 #include <climits>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "core/numbers.h"
 #include "files/codepage.h"
@@ -30,22 +34,72 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// The file's contents; a missing or unreadable file reads as empty.
-void LoadIni(CSimpleIniA& ini, const std::filesystem::path& file) {
+// The settings are read from the file once and then served from memory: a settings file that has
+// grown large would otherwise be read again for every key. The file is read afresh only when its
+// size or time stamp shows that something else changed it.
+struct FileStamp {
+    bool exists = false;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp StampOf(const std::filesystem::path& file) {
+    FileStamp stamp;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return stamp;
+    stamp.size = std::filesystem::file_size(file, ec);
+    if (ec) return {};
+    stamp.time = std::filesystem::last_write_time(file, ec);
+    if (ec) return {};
+    stamp.exists = true;
+    return stamp;
+}
+
+struct CachedIni {
+    CSimpleIniA ini;
+    FileStamp stamp;
+};
+
+std::mutex cacheMutex;
+std::map<std::filesystem::path, std::unique_ptr<CachedIni>> cache;
+std::atomic<long> fileReads{0};
+
+void Configure(CSimpleIniA& ini) {
     ini.SetUnicode(false);
     ini.SetMultiKey(false);
     ini.SetSpaces(false);
-    std::string bytes;
-    if (ReadFileContents(file, bytes)) ini.LoadData(bytes);
 }
 
+// The settings of the file, read when first asked for or when the file changed since.
+CSimpleIniA& Settings(const std::filesystem::path& file) {
+    std::unique_ptr<CachedIni>& entry = cache[file];
+    const FileStamp stamp = StampOf(file);
+    if (entry && entry->stamp == stamp) return entry->ini;
+    entry = std::make_unique<CachedIni>();
+    Configure(entry->ini);
+    entry->stamp = stamp;
+    std::string bytes;
+    if (stamp.exists) {
+        ++fileReads;
+        if (ReadFileContents(file, bytes)) entry->ini.LoadData(bytes);
+    }
+    return entry->ini;
+}
+
+// Writes the changed settings; a failed write forgets them, so the next look-up reads the file
+// as it stayed.
 bool SaveIni(const CSimpleIniA& ini, const std::filesystem::path& file, std::string* error) {
     std::string bytes;
-    if (ini.Save(bytes) < 0) {
-        if (error) *error = "The settings could not be prepared for " + file.string() + ".";
-        return false;
+    bool saved = ini.Save(bytes) >= 0;
+    if (!saved && error) *error = "The settings could not be prepared for " + file.string() + ".";
+    saved = saved && ReplaceFileContents(file, bytes, error);
+    if (saved) {
+        cache[file]->stamp = StampOf(file);
+    } else {
+        cache.erase(file);
     }
-    return ReplaceFileContents(file, bytes, error);
+    return saved;
 }
 
 // The stored value (UTF-8, untrimmed), or false when the key is missing.
@@ -54,9 +108,8 @@ bool LookUp(const std::string& section, const std::string& key, const std::files
     std::string s, k;
     // A name Windows-1252 cannot hold cannot be in the file.
     if (!Utf8ToWindows1252(section, s) || !Utf8ToWindows1252(key, k)) return false;
-    CSimpleIniA ini;
-    LoadIni(ini, file);
-    const char* v = ini.GetValue(s.c_str(), k.c_str(), nullptr);
+    const std::lock_guard lock(cacheMutex);
+    const char* v = Settings(file).GetValue(s.c_str(), k.c_str(), nullptr);
     if (!v) return false;
     value = Windows1252ToUtf8(v);
     return true;
@@ -119,8 +172,8 @@ bool WriteIniString(const std::string& section, const std::string& key, const st
         if (error) *error = "A setting cannot hold a line break or a bracket or = in its name.";
         return false;
     }
-    CSimpleIniA ini;
-    LoadIni(ini, file);
+    const std::lock_guard lock(cacheMutex);
+    CSimpleIniA& ini = Settings(file);
     if (ini.SetValue(s.c_str(), k.c_str(), v.c_str()) < 0) {
         if (error) *error = "The setting " + key + " could not be stored.";
         return false;
@@ -131,11 +184,13 @@ bool WriteIniString(const std::string& section, const std::string& key, const st
 bool DeleteIniSection(const std::string& section, const std::filesystem::path& file, std::string* error) {
     std::string s;
     if (!Utf8ToWindows1252(section, s)) return true;
-    CSimpleIniA ini;
-    LoadIni(ini, file);
+    const std::lock_guard lock(cacheMutex);
+    CSimpleIniA& ini = Settings(file);
     if (!ini.Delete(s.c_str(), nullptr)) return true;
     return SaveIni(ini, file, error);
 }
+
+long SettingsFileReads() { return fileReads.load(); }
 
 std::string WindowSettingsSection(const std::string& appName, const std::string& windowName) {
     return appName + "." + windowName;

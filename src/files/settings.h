@@ -1,6 +1,7 @@
 // The settings file: an INI file beside the application, in Windows-1252. Section and key names
-// are matched without regard to case. Every call reads the file afresh and every write replaces it
-// whole, so a failed write leaves the previous settings in place.
+// are matched without regard to case. The file is read once and look-ups are answered from memory
+// (it is read again only when its size or time stamp shows another change); every write replaces
+// the file whole, so a failed write leaves the previous settings in place.
 #pragma once
 
 #include <filesystem>
@@ -38,6 +39,9 @@ bool WriteIniString(const std::string& section, const std::string& key, const st
 // Removes a whole section. A missing section or file is not an error.
 bool DeleteIniSection(const std::string& section, const std::filesystem::path& file,
                       std::string* error = nullptr);
+
+// How many times the contents of a settings file were read, for the whole program.
+long SettingsFileReads();
 
 // ---- Window placement and control state ----------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "files/codepage.h"
 #include "model/number_entry.h"
 #include "model/plan.h"
 
@@ -388,6 +389,14 @@ std::string ReadField(Page& page, std::size_t index) {
     const bool incomeOnly = withdrawal && page.Fields[static_cast<std::size_t>(rules.IncomeOnlyCheck)].Checked;
 
     f.TextValue = text;
+    // The plan file keeps text in the Western European code page: refuse here what it cannot
+    // hold, or the Save at the end would fail and lose the work.
+    std::string stored;
+    if (!Utf8ToWindows1252(text, stored)) {
+        return "The \"" + CaptionLabel(f.Caption) +
+               "\" field holds characters that a Kelvandrum file cannot store. Please use only Western European "
+               "letters, digits and signs.";
+    }
     if (empty) {
         if (f.IsRequired()) {
             if (mode == field_mode::Owner) {
@@ -459,6 +468,7 @@ std::string ReadField(Page& page, std::size_t index) {
 }  // namespace
 
 std::string PageValidationMessage(Page& page) {
+    page.InvalidField = -1;
     for (std::size_t i = 0; i < page.Fields.size(); ++i) {
         std::string message;
         try {
@@ -467,7 +477,10 @@ std::string PageValidationMessage(Page& page) {
             message = "You mistakenly have entered an incorrect data value in the \"" + page.Fields[i].Caption +
                       "\" field. Please change your entry to the correct format.";
         }
-        if (!message.empty()) return message;
+        if (!message.empty()) {
+            page.InvalidField = static_cast<int>(i);
+            return message;
+        }
     }
     return "";
 }

@@ -119,6 +119,8 @@ struct Page {
     bool SequenceButtons = false;  // "Arrange By Sequence" and "Get Default Sequence"
     bool MonteCarlo = false;       // the Monte Carlo parameters page (its own panel)
     ValidationRules Rules;
+    // The field the last validation message was about, or -1 when the page passed.
+    int InvalidField = -1;
 
     // The field with this caption, or null.
     PageField* Find(const std::string& caption);
@@ -184,7 +186,8 @@ bool ParseDateEntry(const std::string& text, Date& value);
 std::string CaptionLabel(const std::string& caption);
 
 // Checks the fields in order and reads each one's text by its mode into its typed result. Returns
-// the message of the first field that fails, or "" when every field passed.
+// the message of the first field that fails (and notes that field in InvalidField), or "" when
+// every field passed.
 std::string PageValidationMessage(Page& page);
 // PageValidationMessage, showing a failure in a warning box titled "Kelvandrum". True when the
 // page passed.

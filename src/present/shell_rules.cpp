@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "core/host.h"
@@ -65,7 +66,7 @@ std::string StripEnclosingQuotes(const std::string& path) {
 }
 
 bool AcceptDroppedFiles(const std::vector<std::string>& files) {
-    return files.size() == 1 && EndsWith(Lower(files.front()), ".kel");
+    return files.size() == 1 && (EndsWith(Lower(files.front()), ".kel") || EndsWith(Lower(files.front()), ".xml"));
 }
 
 // ---- The recent-file list -------------------------------------------------------------------------
@@ -123,7 +124,7 @@ void RecentFileList::NewRecentFile(const std::string& path) {
         const std::string held = e.Path();
         e.caption = "&" + std::to_string(e.number) + ". " + carried;
         carried = held;
-        if (carried == path) return;
+        if (SamePlanPath(carried, path)) return;
     }
     if (static_cast<int>(entries_.size()) >= capacity_) return;
     const int number = entries_.empty() ? 1 : entries_.back().number + 1;
@@ -135,6 +136,45 @@ std::vector<std::string> RecentFileList::Paths() const {
     for (const Entry& e : entries_) paths.push_back(e.Path());
     return paths;
 }
+
+std::string CanonicalPlanPath(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), ec);
+    if (ec) return path;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal().string() : canonical.string();
+}
+
+bool SamePlanPath(const std::string& a, const std::string& b) {
+    return a == b || CanonicalPlanPath(a) == CanonicalPlanPath(b);
+}
+
+std::string PlanReadFailedMessage(const std::string& path, const std::string& reason) {
+    std::string text = "Error reading from " + path;
+    if (!reason.empty()) text += "\r\n\r\n" + reason;
+    return text;
+}
+
+std::string PlanWriteFailedMessage(const std::string& path, const std::string& reason) {
+    std::string text = "Error writing the plan to " + path;
+    text += reason.empty() ? std::string(". The plan was not saved.") : "\r\n\r\n" + reason + "\r\n\r\nThe plan was not saved.";
+    return text;
+}
+
+std::string RunTimeStatus(const std::string& what, double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    char buffer[64];
+    if (seconds < 59.95) {
+        std::snprintf(buffer, sizeof buffer, "%.1f seconds", seconds);
+    } else {
+        const long whole = std::lround(seconds);
+        std::snprintf(buffer, sizeof buffer, "%ld min %02ld s", whole / 60, whole % 60);
+    }
+    return "Last " + what + ": " + buffer;
+}
+
+std::string MenuNumber(int n) { return (n >= 1 && n <= 9 ? "&" : "") + std::to_string(n); }
 
 // ---- The ShowHide list ----------------------------------------------------------------------------
 
@@ -148,7 +188,7 @@ int ShowHideList::NumberOf(int index) const {
 
 void ShowHideList::Recaption(int index, int number) {
     Entry& e = entries_.at(static_cast<std::size_t>(index));
-    e.caption = "&" + std::to_string(number) + (e.shown ? " Hide " : " Show ") + e.title;
+    e.caption = MenuNumber(number) + (e.shown ? " Hide " : " Show ") + e.title;
 }
 
 int ShowHideList::Add(const std::string& title, bool listed, bool shown) {

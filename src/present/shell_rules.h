@@ -33,6 +33,18 @@ inline const std::string kAcknowledgedKey = "Acknowledged";
 inline const std::string kRecentFilesSection = "Kelvandrum.RecentFiles";
 inline const std::string kRecentFilesCountKey = "RecentFilesCount";
 inline const std::string kWebPagesSection = "Kelvandrum.WebPages";
+// In the main window's section: the child windows shown as tabs ("true") or overlapping.
+inline const std::string kTabbedViewKey = "TabbedView";
+
+// ---- File messages --------------------------------------------------------------------------------
+// A plan that could not be read or written: the path, then the reason when there is one.
+std::string PlanReadFailedMessage(const std::string& path, const std::string& reason);
+std::string PlanWriteFailedMessage(const std::string& path, const std::string& reason);
+
+// ---- Status bar -----------------------------------------------------------------------------------
+// "Last calculation: 1.2 seconds" (what: "calculation" or "simulation"); tenths of a second below
+// a minute, then minutes and seconds.
+std::string RunTimeStatus(const std::string& what, double seconds);
 
 // ---- The unsaved-changes prompt -------------------------------------------------------------------
 
@@ -62,7 +74,8 @@ std::string JoinFolderAndName(const std::string& folder, const std::string& file
 // A path that begins with a double quote loses its first and last characters.
 std::string StripEnclosingQuotes(const std::string& path);
 
-// A drop is taken only for exactly one file whose name ends in ".kel" (in any case).
+// A drop is taken only for exactly one file whose name ends in ".kel" or ".xml" (a plan exported as
+// XML), in any case.
 bool AcceptDroppedFiles(const std::vector<std::string>& files);
 
 // ---- The recent-file list -------------------------------------------------------------------------
@@ -95,7 +108,7 @@ public:
 
     // Walks the entries from the top, giving each the path carried down from above (the first
     // receives `path`) with the caption "&" n ". " path, and carrying its own path on; the walk
-    // stops as soon as the carried path equals `path` (exact comparison), so a path already in the
+    // stops as soon as the carried path is the same file as `path` (SamePlanPath), so a path already in the
     // list moves to the top and the entries below it keep theirs. A path carried past the last entry
     // becomes a new entry ("&" n " " path) while the list is not full, and is dropped otherwise.
     void NewRecentFile(const std::string& path);
@@ -111,6 +124,15 @@ private:
     std::vector<Entry> entries_;
     int capacity_ = kDefaultCount;
 };
+
+// A plan's path as the recent-file list keeps it: absolute, with "." and ".." and symbolic links
+// resolved, so one file reached two ways is listed once.
+std::string CanonicalPlanPath(const std::string& path);
+bool SamePlanPath(const std::string& a, const std::string& b);
+
+// The number that starts a numbered menu entry: "&1" to "&9" carry their digit as the access key;
+// from 10 on the number stands plain, or entry 10 would share the key "1" with entry 1.
+std::string MenuNumber(int n);
 
 // The settings value of "RecentFilesCount" as a number: its leading integer, within 0 .. kMaxCount.
 int RecentFilesCapacity(const std::string& value);
@@ -130,8 +152,8 @@ struct ShowHideEnabling {
 
 // The windows listed in the ShowHide menu, index 0 being the outline window. An entry is listed
 // (a visible menu entry) or not (the outline itself, a Monte Carlo window without results); its
-// window is shown or hidden. Captions read "&" n " Hide " title while the window is shown and
-// "&" n " Show " title while it is hidden, n numbering the listed entries in menu order.
+// window is shown or hidden. Captions read MenuNumber(n) " Hide " title while the window is shown
+// and MenuNumber(n) " Show " title while it is hidden, n numbering the listed entries in menu order.
 class ShowHideList {
 public:
     struct Entry {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <memory>
@@ -137,7 +138,10 @@ TEST_F(DataEntryDialogTest, ANewAssetThroughItsFirstThreePages) {
     EXPECT_TRUE(f.PromptLabel()->text().startsWith(QStringLiteral("Enter information about an asset account.")));
     EXPECT_FALSE(f.Button(button_code::Back)->isEnabled());
     EXPECT_TRUE(f.Button(button_code::More)->isEnabled());
-    EXPECT_TRUE(f.Button(button_code::Cancel)->isDefault());
+    // No button is the default: Enter must never press Cancel and throw the typing away.
+    for (int code : {button_code::Close, button_code::Back, button_code::More, button_code::Cancel}) {
+        EXPECT_FALSE(f.Button(code)->isDefault()) << code;
+    }
     EXPECT_EQ(QApplication::focusWidget(), f.FieldControl("Asset Account's Title:"));
     // The owner list offers persons and accounts.
     EXPECT_EQ(Control<QComboBox>("Owner:")->count(), 6);
@@ -228,6 +232,79 @@ TEST_F(DataEntryDialogTest, AFailedCheckKeepsThePageAndEscapeCancels) {
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(payout.PayoutAmount, Currency());
     EXPECT_FALSE(payout.PayoutIncomeOnly);
+}
+
+void PressEnter(QWidget* target) {
+    target->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+// Enter in a field goes on to the next field; on the last field it takes the page forward, with
+// More where it is enabled and Close on the last page. What was typed is kept throughout.
+TEST_F(DataEntryDialogTest, EnterMovesToTheNextFieldAndTheLastOneGoesForward) {
+    ASSET& asset = *plan.Assets.AddNewItem();
+    FormDataEntry& f = Open(asset);
+    SetText("Asset Account's Title:", QStringLiteral("Savings"));
+    PressEnter(f.FieldControl("Asset Account's Title:"));
+    EXPECT_FALSE(engine->Finished());
+    EXPECT_EQ(f.focusWidget(), f.FieldControl("Owner:"));
+    EXPECT_EQ(Control<QLineEdit>("Asset Account's Title:")->text(), QStringLiteral("Savings"));
+    // From inside the owner list's own line edit, too.
+    Control<QComboBox>("Owner:")->setCurrentIndex(1);
+    PressEnter(Control<QComboBox>("Owner:")->lineEdit());
+    EXPECT_EQ(f.focusWidget(), f.FieldControl("Joint Owner:"));
+    SetText("Starting Value:", QStringLiteral("120000"));
+
+    PressEnter(f.EntryFields().back());
+    EXPECT_FALSE(engine->Finished());
+    EXPECT_EQ(engine->PageId(), page_id::AssetTax);
+    EXPECT_EQ(asset.Title, "Savings");
+    EXPECT_EQ(asset.StartingValue, Currency::FromWhole(120000));
+
+    Click(button_code::Cancel);
+
+    // A withdrawal has one page and More is off: Enter on its last field closes the edit.
+    PAYOUT& payout = *plan.Assets.Item(1).Payouts.AddNewItem();
+    FormDataEntry& single = Open(payout);
+    ASSERT_FALSE(single.Button(button_code::More)->isEnabled());
+    SetText("Amount To Withdraw:", QStringLiteral("5,000"));
+    PressEnter(single.EntryFields().back());
+    EXPECT_TRUE(engine->Finished());
+    EXPECT_EQ(single.ResultCode(), button_code::Close);
+    EXPECT_EQ(payout.PayoutAmount, Currency::FromWhole(5000));
+    EXPECT_TRUE(host.Messages().empty()) << LastMessage();
+}
+
+// After a message, the next key goes to the field the message is about, its text selected, not to
+// the button that was pressed.
+TEST_F(DataEntryDialogTest, AfterAMessageTheFocusIsOnTheFieldItIsAbout) {
+    PAYOUT& payout = *plan.Assets.Item(1).Payouts.AddNewItem();
+    FormDataEntry& f = Open(payout);
+    SetText("Amount To Withdraw:", QStringLiteral("5,000"));
+    Control<QCheckBox>("Withdraw Income Only:")->setChecked(true);
+    f.Button(button_code::Close)->setFocus();
+    Click(button_code::Close);
+    ASSERT_FALSE(host.Messages().empty());
+    auto* amount = Control<QLineEdit>("Amount To Withdraw:");
+    EXPECT_EQ(f.focusWidget(), amount);
+    EXPECT_EQ(amount->selectedText(), QStringLiteral("5,000"));
+    Click(button_code::Cancel);
+}
+
+// The window is wide enough to show its whole caption in the title bar.
+TEST_F(DataEntryDialogTest, TheCaptionIsNotCutOff) {
+    for (PlanObject* object : {static_cast<PlanObject*>(plan.Params()), static_cast<PlanObject*>(&plan.IRAs.Item(1))}) {
+        for (int option : {kObjectPages, kMonteCarloPage}) {
+            if (option == kMonteCarloPage && object != plan.Params()) continue;
+            FormDataEntry& f = Open(*object, option);
+            QFont title = f.font();
+            title.setBold(true);
+            EXPECT_GT(f.width(), QFontMetrics(title).horizontalAdvance(f.windowTitle()) + 60)
+                << f.windowTitle().toStdString();
+            Click(button_code::Cancel);
+        }
+    }
 }
 
 TEST_F(DataEntryDialogTest, TheTabOrderFollowsTheFieldsThenTheButtons) {
@@ -346,6 +423,18 @@ TEST_F(DataEntryDialogTest, TheWindowKeepsItsPlaceInTheSettingsFile) {
 
     FormDataEntry& again = Open(payin, kObjectPages, ini);
     EXPECT_EQ(again.pos(), placed);
+    // Saved and opened again and again, it stays put.
+    Click(button_code::Cancel);
+    Open(payin, kObjectPages, ini);
+    EXPECT_EQ(form->pos(), placed);
+
+    // A placement far off the screen comes back whole on it.
+    Click(button_code::Cancel);
+    WriteIniString(section, "Top", "2147483647", ini);
+    WriteIniString(section, "Left", "-2147483648", ini);
+    FormDataEntry& far = Open(payin, kObjectPages, ini);
+    EXPECT_TRUE(far.screen()->availableGeometry().contains(far.frameGeometry())) << far.frameGeometry().x() << ","
+                                                                                 << far.frameGeometry().y();
 }
 
 // The entry point the outline calls: modal, and the object is no longer marked as shown afterwards.

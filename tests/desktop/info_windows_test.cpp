@@ -59,6 +59,24 @@ TEST(Sponsor, TheCheckBoxKeepsItsStateBetweenWindows) {
     EXPECT_TRUE(again.BannerChecked());
 }
 
+// Dialogs carry a title and a close box only: minimising or maximising a dialog only loses it.
+TEST(Dialogs, HaveNoMinimiseOrMaximiseButtons) {
+    TempDir dir;
+    PlacementContext placement;
+    placement.settingsFile = dir / "kelvandrum.ini";
+    FormSponsor sponsor(nullptr, placement, {});
+    auto about = MakeAboutWindow(nullptr, {});
+    auto disclaimer = MakeDisclaimerWindow(nullptr);
+    for (QWidget* w : {static_cast<QWidget*>(&sponsor), static_cast<QWidget*>(about.get()),
+                       static_cast<QWidget*>(disclaimer.get())}) {
+        const Qt::WindowFlags flags = w->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << w->objectName().toStdString();
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint)) << w->objectName().toStdString();
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint)) << w->objectName().toStdString();
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint)) << w->objectName().toStdString();
+    }
+}
+
 TEST(Sponsor, TheBannerOpensTheSponsorshipPage) {
     TempDir dir;
     PlacementContext placement;

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -149,7 +151,9 @@ TEST_F(ShellWindow, FirstStartShowsTheDisclaimerOnceAndWritesTheDefaults) {
     EXPECT_FALSE(window_->menuShowHide()->isEnabled());
     EXPECT_TRUE(window_->menuWindows()->isEnabled());
     EXPECT_FALSE(window_->menuCascade()->isEnabled());
-    EXPECT_FALSE(window_->menuPrintPreview()->isVisible());
+    // The preview is offered beside Print Selected (inside the disabled Commands menu until a plan
+    // is open).
+    EXPECT_TRUE(window_->menuPrintPreview()->isVisible());
     EXPECT_FALSE(window_->menuTileHorizontal()->isVisible());
     EXPECT_TRUE(window_->PictureFrame()->isHidden());
 
@@ -358,10 +362,25 @@ TEST_F(ShellWindow, AFailedSaveKeepsTheChangeAndSaysWhere) {
     dialogs_.saveAnswers.push_back(QString::fromStdString(unwritable));
     window_->menuFileSaveAs_Click();
     ASSERT_EQ(host_.Messages().size(), 1u);
-    EXPECT_EQ(host_.Messages()[0].text, "Error writing settings to " + unwritable);
+    // The message says which file and why, and the plan keeps the name it had.
+    const std::string& message = host_.Messages()[0].text;
+    EXPECT_EQ(message.rfind("Error writing the plan to " + unwritable + "\r\n\r\n", 0), 0U) << message;
+    EXPECT_NE(message.find("The plan was not saved."), std::string::npos) << message;
     EXPECT_TRUE(window_->PlanChanged());
     EXPECT_EQ(Caption(), "Kelvandrum - [couple.kel]");
+    EXPECT_EQ(window_->CurrentFileName(), "couple.kel");
     EXPECT_EQ(testing::ReadBytes(path), before);
+
+    // An untitled plan stays untitled after a failed save, and the exit prompt says so.
+    window_->menuFileNew_Click();
+    window_->Outline()->plan().Params()->Title = "Fresh";
+    window_->SetPlanChanged(true);
+    dialogs_.saveAnswers.push_back(QString::fromStdString(unwritable));
+    window_->menuFileSave_Click();
+    EXPECT_EQ(Caption(), "Kelvandrum - [Untitled]");
+    EXPECT_EQ(window_->CurrentFileName(), "");
+    EXPECT_EQ(UnsavedChangesPrompt(window_->CurrentFileName()),
+              "Do you want to save your changes to the Kelvandrum file \"Untitled\"?");
 }
 
 TEST_F(ShellWindow, AnExitDuringACalculationStopsTheCalculationInstead) {
@@ -489,22 +508,23 @@ struct BadFile {
     const char* name;
     std::function<std::string()> bytes;  // null: the file is missing
     std::function<std::string(const std::string& path)> lastMessage;
+    bool reasonFollows = false;  // the message goes on with the reader's reason
 };
+
+// "Error reading from " and the path, with the reason on a paragraph of its own.
+std::string ReadingFailedLead(const std::string& path) { return "Error reading from " + path + "\r\n\r\n"; }
 
 const std::vector<BadFile>& BadFiles() {
     static const std::vector<BadFile> files = {
         {"missing.kel", nullptr, [](const std::string& p) { return UnreadableFileMessage(p); }},
-        {"notes.kel", [] { return std::string("These are my notes, not a plan.\n"); },
-         [](const std::string& p) { return "Error reading from " + p; }},
+        {"notes.kel", [] { return std::string("These are my notes, not a plan.\n"); }, ReadingFailedLead, true},
         {"damaged.kel",
          [] {
              const std::string whole = testing::ReadBytes(SamplePath("couple.kel"));
              return whole.substr(0, whole.size() / 2);
          },
-         [](const std::string& p) { return "Error reading from " + p; }},
-        {"record.kel", DamagedRecordFile, [](const std::string& p) { return "Error reading from " + p; }},
-        {"export.kel", [] { return testing::ReadBytes(SamplePath("couple.xml")); },
-         [](const std::string& p) { return NotVersion2FileMessage(p); }},
+         ReadingFailedLead, true},
+        {"record.kel", DamagedRecordFile, ReadingFailedLead, true},
         {"newer.kel", NewerVersionFile,
          [](const std::string&) {
              return std::string("The file \"newer.kel\" was created with version 9.0.0\r\n"
@@ -527,7 +547,13 @@ TEST_F(ShellWindow, AFileThatCannotBeOpenedLeavesTheOpenPlanAsItWas) {
         dialogs_.openAnswers.push_back(QString::fromStdString(path));
         window_->menuFileOpen_Click();
         ASSERT_GT(host_.Messages().size(), before) << bad.name;
-        EXPECT_EQ(host_.Messages().back().text, bad.lastMessage(path)) << bad.name;
+        const std::string& text = host_.Messages().back().text;
+        if (bad.reasonFollows) {
+            EXPECT_EQ(text.rfind(bad.lastMessage(path), 0), 0U) << text;
+            EXPECT_GT(text.size(), bad.lastMessage(path).size() + 5) << bad.name << ": no reason given";
+        } else {
+            EXPECT_EQ(text, bad.lastMessage(path)) << bad.name;
+        }
         EXPECT_EQ(host_.Messages().back().title, "Kelvandrum") << bad.name;
         EXPECT_EQ(Caption(), "Kelvandrum - [single.kel]") << bad.name;
         EXPECT_EQ(window_->CurrentFileName(), "single.kel") << bad.name;
@@ -540,12 +566,42 @@ TEST_F(ShellWindow, AFileThatCannotBeOpenedLeavesTheOpenPlanAsItWas) {
     EXPECT_NE(host_.Messages()[0].text.find((dir_ / "missing.kel").string()), std::string::npos);
 }
 
+// A plan exported as XML opens like a plan file, untitled, so that Save asks for a plan file name
+// rather than writing over the XML.
+TEST_F(ShellWindow, APlanExportedAsXmlOpens) {
+    const std::string xml = Sample("couple.xml", "ours.xml");
+    Plan expected;
+    ASSERT_TRUE(ReadPlan(SamplePath("couple.kel"), expected));
+    OpenedOn(xml);
+    EXPECT_TRUE(host_.Messages().empty()) << host_.Messages()[0].text;
+    ASSERT_TRUE(window_->OutlineLoaded());
+    EXPECT_EQ(window_->Outline()->plan().Params()->Title, expected.Params()->Title);
+    EXPECT_EQ(window_->Outline()->plan().Persons.Count(), expected.Persons.Count());
+    EXPECT_EQ(Caption(), "Kelvandrum - [Untitled]");
+    EXPECT_EQ(window_->CurrentFolder(), dir_.Path().generic_string() + "/");
+    EXPECT_FALSE(window_->PlanChanged());
+    EXPECT_EQ(RecentCaptions(), std::vector<std::string>{"&1 " + CanonicalPlanPath(xml)});
+
+    const std::string before = testing::ReadBytes(xml);
+    dialogs_.saveAnswers.push_back(QString::fromStdString((dir_ / "ours.kel").string()));
+    window_->menuFileSave_Click();
+    ASSERT_EQ(dialogs_.saveRequests.size(), 1u);
+    EXPECT_EQ(testing::ReadBytes(xml), before);
+    Plan saved;
+    ASSERT_TRUE(ReadPlan(dir_ / "ours.kel", saved));
+    EXPECT_EQ(saved.Persons.Count(), expected.Persons.Count());
+    EXPECT_EQ(Caption(), "Kelvandrum - [ours.kel]");
+
+    // Dropped on the window, an XML plan is taken too.
+    EXPECT_TRUE(AcceptDroppedFiles({xml}));
+}
+
 TEST_F(ShellWindow, AFailedOpenWithoutAPlanLeavesNoPlan) {
     const std::string path = (dir_ / "notes.kel").string();
     testing::WriteBytes(path, "notes");
     OpenedOn(path);
     ASSERT_EQ(host_.Messages().size(), 1u);
-    EXPECT_EQ(host_.Messages()[0].text, "Error reading from " + path);
+    EXPECT_EQ(host_.Messages()[0].text.rfind(ReadingFailedLead(path), 0), 0U) << host_.Messages()[0].text;
     EXPECT_EQ(Caption(), "Kelvandrum");
     EXPECT_TRUE(window_->Outline()->SubWindow()->isHidden());
     EXPECT_FALSE(window_->menuFileClose()->isEnabled());
@@ -663,7 +719,9 @@ TEST_F(ShellResults, TheWindowsMenuListsTheShownWindowsAndArrangesTheResults) {
     QMetaObject::invokeMethod(windows, "aboutToShow");
     std::vector<std::string> listed;
     for (QAction* a : windows->actions()) {
-        if (a->isVisible() && !a->isSeparator() && a->menu() == nullptr) listed.push_back(Text(a->text()));
+        if (a->isVisible() && !a->isSeparator() && a->menu() == nullptr && a != window_->menuTabbedView()) {
+            listed.push_back(Text(a->text()));
+        }
     }
     EXPECT_EQ(listed, (std::vector<std::string>{"&1 Outline", "&2 Combined Yearly Results"}));
 
@@ -849,20 +907,101 @@ TEST_F(ShellWindow, MenusHaveTheirCaptionsAndShortcuts) {
     EXPECT_FALSE(window_->findChild<QAction*>("menuEdit")->isVisible());
 }
 
+// ---- Keyboard, tool bar, tabs ------------------------------------------------------------------------------
+
+// The menus' access keys need the keyboard in the main window: when the last other window of the
+// program goes (the splash, a dialog), the main window takes it.
+TEST_F(ShellWindow, TheMainWindowTakesTheKeyboardWhenTheLastOtherWindowGoes) {
+    Started();
+    auto pump = [] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+    QWidget first;
+    QWidget second;
+    for (QWidget* w : {&first, &second}) {
+        w->resize(200, 100);
+        w->show();
+        w->activateWindow();
+        pump();
+    }
+    ASSERT_EQ(QApplication::activeWindow(), &second);
+    second.hide();
+    pump();
+    // Another window of the program is still open: it is left alone.
+    EXPECT_NE(QApplication::activeWindow(), window_.get());
+    first.activateWindow();
+    pump();
+    first.hide();
+    pump();
+    EXPECT_EQ(QApplication::activeWindow(), window_.get());
+}
+
+TEST_F(ShellWindow, TheToolBarMirrorsTheEverydayCommands) {
+    Started();
+    const auto button = [this](const char* name) {
+        QAction* b = window_->ToolBar()->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    };
+    for (const char* name : {"menuFileNewButton", "menuFileOpenButton", "menuFileSaveButton", "menuCalculateButton",
+                             "menuMonteCarloButton", "menuPrintPreviewButton", "menuExportSelectedButton"}) {
+        ASSERT_NE(button(name), nullptr);
+        EXPECT_FALSE(button(name)->icon().isNull()) << name;
+    }
+    EXPECT_TRUE(button("menuFileNewButton")->isEnabled());
+    EXPECT_TRUE(button("menuFileOpenButton")->isEnabled());
+    EXPECT_FALSE(button("menuFileSaveButton")->isEnabled());
+    // Inside the Commands menu, which waits for a plan.
+    EXPECT_FALSE(button("menuCalculateButton")->isEnabled());
+    EXPECT_FALSE(button("menuPrintPreviewButton")->isEnabled());
+
+    const std::string path = Sample("couple.kel", "couple.kel");
+    dialogs_.openAnswers.push_back(QString::fromStdString(path));
+    button("menuFileOpenButton")->trigger();
+    ASSERT_TRUE(window_->OutlineLoaded());
+    EXPECT_TRUE(button("menuCalculateButton")->isEnabled());
+    EXPECT_FALSE(button("menuFileSaveButton")->isEnabled());
+    Edit("Changed");
+    EXPECT_TRUE(button("menuFileSaveButton")->isEnabled());
+    button("menuFileSaveButton")->trigger();
+    EXPECT_FALSE(window_->PlanChanged());
+    Plan saved;
+    ASSERT_TRUE(ReadPlan(path, saved));
+    EXPECT_EQ(saved.Params()->Title, "Changed");
+}
+
+TEST_F(ShellWindow, TheTabbedViewIsOfferedAndRemembered) {
+    Started();
+    EXPECT_EQ(window_->MdiArea()->viewMode(), QMdiArea::SubWindowView);
+    window_->menuTabbedView()->trigger();
+    EXPECT_EQ(window_->MdiArea()->viewMode(), QMdiArea::TabbedView);
+    ASSERT_TRUE(window_->close());
+    window_.reset();
+    Started();
+    EXPECT_TRUE(window_->menuTabbedView()->isChecked());
+    EXPECT_EQ(window_->MdiArea()->viewMode(), QMdiArea::TabbedView);
+    window_->menuTabbedView()->trigger();
+    EXPECT_EQ(window_->MdiArea()->viewMode(), QMdiArea::SubWindowView);
+}
+
 // ---- Placement ---------------------------------------------------------------------------------------------
 
 TEST_F(ShellWindow, TheMainWindowComesBackWhereItWasInTheNormalState) {
     testing::WriteBytes(Ini(), "[kelvandrum.FormMasterMDI]\nWindowState=2\nTop=1500\nLeft=3000\nHeight=6000\n"
                                "Width=7500\n");
     Started();
-    EXPECT_FALSE(window_->isMaximized());
-    EXPECT_EQ(window_->geometry(), QRect(200, 100, 500, 400));
+    // Saved maximised, it comes back maximised, over its saved normal bounds.
+    EXPECT_TRUE(window_->isMaximized());
+    window_->showNormal();
+    EXPECT_EQ(window_->frameGeometry().topLeft(), QPoint(200, 100));
+    EXPECT_EQ(window_->size(), QSize(500, 400));
     window_->setGeometry(QRect(60, 30, 640, 480));
     window_->showMaximized();
     ASSERT_TRUE(window_->close());
     EXPECT_EQ(Ini("kelvandrum.FormMasterMDI", "WindowState"), "2");
-    EXPECT_EQ(Ini("kelvandrum.FormMasterMDI", "Left"), "900");
-    EXPECT_EQ(Ini("kelvandrum.FormMasterMDI", "Top"), "450");
+    const QPoint frameCorner = QPoint(60, 30) - (window_->geometry().topLeft() - window_->frameGeometry().topLeft());
+    EXPECT_EQ(Ini("kelvandrum.FormMasterMDI", "Left"), std::to_string(frameCorner.x() * 15));
+    EXPECT_EQ(Ini("kelvandrum.FormMasterMDI", "Top"), std::to_string(frameCorner.y() * 15));
     EXPECT_EQ(Ini("kelvandrum.FormMasterMDI", "Width"), "9600");
     EXPECT_EQ(Ini("kelvandrum.FormMasterMDI", "Height"), "7200");
 }
@@ -870,8 +1009,30 @@ TEST_F(ShellWindow, TheMainWindowComesBackWhereItWasInTheNormalState) {
 TEST_F(ShellWindow, AWindowPlacedOnAScreenThatIsGoneStaysInSight) {
     testing::WriteBytes(Ini(), "[kelvandrum.FormMasterMDI]\nTop=1500\nLeft=300000\nHeight=6000\nWidth=7500\n");
     Started();
-    EXPECT_LT(window_->geometry().left(), 2000);
+    EXPECT_TRUE(window_->screen()->availableGeometry().contains(window_->frameGeometry()));
+    EXPECT_EQ(window_->frameGeometry().top(), 100);
     EXPECT_EQ(window_->geometry().size(), QSize(500, 400));
+}
+
+// Sizes and places from a damaged or hand-edited file, or from a larger screen, are held to the
+// screen: a 32767-pixel window would take gigabytes.
+TEST_F(ShellWindow, AHugeOrFarAwayPlacementIsHeldOnTheScreen) {
+    struct Case {
+        const char* keys;
+    };
+    for (const Case c : {Case{"Top=0\nLeft=0\nHeight=2147483647\nWidth=2147483647\n"},
+                         Case{"Top=-2147483648\nLeft=-99999\nHeight=6000\nWidth=7500\n"},
+                         Case{"Top=300000\nLeft=300000\nHeight=15000\nWidth=15000\n"}}) {
+        window_.reset();
+        testing::WriteBytes(Ini(), std::string("[kelvandrum.FormMasterMDI]\n") + c.keys);
+        Started();
+        const QRect area = window_->screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(window_->frameGeometry()))
+            << c.keys << " frame " << window_->frameGeometry().x() << "," << window_->frameGeometry().y() << " "
+            << window_->frameGeometry().width() << "x" << window_->frameGeometry().height() << " in "
+            << area.width() << "x" << area.height();
+        EXPECT_GT(window_->width(), 100) << c.keys;
+    }
 }
 
 TEST_F(ShellWindow, TheOutlineKeepsItsPlaceWhileItShowsTheOrdinaryButton) {

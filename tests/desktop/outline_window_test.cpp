@@ -17,17 +17,23 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QHeaderView>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
+#include <algorithm>
 
 #include "desktop/data_entry_dialog.h"
 #include "desktop/export_session.h"
 #include "desktop/main_window.h"
 #include "desktop/outline_panel.h"
 #include "desktop/print_preview.h"
+#include "desktop/result_charts.h"
 #include "desktop/results_window.h"
 #include "files/archive.h"
 #include "files/plan_archive.h"
@@ -37,6 +43,7 @@
 #include "montecarlo/monte_carlo.h"
 #include "montecarlo/trial_runner.h"
 #include "present/outline_fixture.h"
+#include "results_fixture.h"
 #include "shell_test_support.h"
 
 namespace kel {
@@ -423,6 +430,104 @@ TEST_F(OutlineWindowTest, TheOutlinePrintsItsDetailsAndExportsIntoOneWorkbookPer
     EXPECT_EQ(dialogs_.openedUrls.size(), 2u);
     EXPECT_EQ(book->Sheets().size(), 6u);
     EXPECT_TRUE(host_.Messages().empty()) << Messages();
+}
+
+// ---- Results arrangement and printing --------------------------------------------------------------------
+
+QMdiSubWindow* FrameOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+
+// After a calculation the household's combined results come first, over the whole work area, with
+// the graph and the table sharing it; the user's arrangement survives the next calculation, and
+// the status bar says whether the results are current and how long they took.
+TEST_F(OutlineWindowTest, ResultsAreReadableAtOnceAndKeepTheUsersArrangement) {
+    window_->resize(1600, 1000);
+    OpenBuilt(test::BuildTwoAssetsAndIra, "two.kel");
+    EXPECT_EQ(Text(window_->ResultsStatusLabel()->text()), "Results not calculated for the current data");
+    Calculate();
+    QApplication::processEvents();
+    auto* combined = Outline().ResultWindowFor("Combined Yearly Results");
+    ASSERT_NE(combined, nullptr);
+    QMdiArea* area = window_->MdiArea();
+    EXPECT_EQ(area->activeSubWindow(), FrameOf(combined));
+    EXPECT_EQ(FrameOf(combined)->geometry(), QRect(QPoint(0, 0), area->viewport()->size()));
+    QTableWidget* table = combined->GridView();
+    const int rows = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(rows, 20) << "table " << table->viewport()->height() << " px high";
+    // The graph grows with the window too.
+    EXPECT_GT(combined->GraphView()->height(), 240);
+    EXPECT_EQ(Text(window_->ResultsStatusLabel()->text()), "Results are current");
+    EXPECT_EQ(Text(window_->RunTimeLabel()->text()).rfind("Last calculation: ", 0), 0u);
+
+    // The user arranges: the savings window small in a corner and in front, the splitter moved.
+    auto* savings = Outline().ResultWindowFor("Savings");
+    ASSERT_NE(savings, nullptr);
+    FrameOf(savings)->setGeometry(QRect(10, 20, 500, 420));
+    area->setActiveSubWindow(FrameOf(savings));
+    combined->Splitter()->setSizes({300, 300});
+    emit combined->Splitter()->splitterMoved(300, 1);
+
+    // A change makes the results stale; the next calculation brings them back as arranged.
+    int value = 350000;
+    const auto changeAndRecalculate = [&] {
+        Select("Brokerage");
+        OnDataEntry([&value](FormDataEntry& d) {
+            Type(d, "Starting Value:", QString::number(value += 1000));
+            d.Button(button_code::Close)->click();
+        });
+        Panel().actionButton(0)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(Text(window_->ResultsStatusLabel()->text()), "Results not calculated for the current data");
+        Calculate();
+        QApplication::processEvents();
+        savings = Outline().ResultWindowFor("Savings");
+        combined = Outline().ResultWindowFor("Combined Yearly Results");
+    };
+    changeAndRecalculate();
+    EXPECT_EQ(FrameOf(savings)->geometry(), QRect(10, 20, 500, 420));
+    EXPECT_EQ(area->activeSubWindow(), FrameOf(savings));
+    EXPECT_NEAR(combined->GraphShare(), 0.5, 0.01);
+
+    // A maximised window comes back maximised.
+    FrameOf(savings)->showMaximized();
+    changeAndRecalculate();
+    EXPECT_TRUE(FrameOf(savings)->isMaximized());
+    EXPECT_EQ(area->activeSubWindow(), FrameOf(savings));
+
+    // The splitter's place outlasts the program.
+    ASSERT_TRUE(window_->close());
+    EXPECT_NEAR(std::stoi(ReadIniString("kelvandrum.FormDisplay", "GraphShare", "0", env_.settingsFile)), 500, 5);
+}
+
+// "Print All Visible Windows" is one job: one file with every shown window in order, and every
+// print into a file asks for its file again.
+TEST_F(OutlineWindowTest, PrintAllVisibleIsOneJobAndEveryPrintToAFileAsks) {
+    OpenBuilt(test::BuildTwoAssetsAndIra, "two.kel");
+    Calculate();
+    // The estate window is put out of sight: it is not printed.
+    window_->ShowHideActions()[2]->trigger();
+    std::vector<std::string> files = {(dir_ / "first.pdf").string(), (dir_ / "second.pdf").string()};
+    int asked = 0;
+    Outline().Printer().RunPrintDialog = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(files[static_cast<std::size_t>(asked++)]));
+        return true;
+    };
+    window_->menuPrintAllVisible()->trigger();
+    EXPECT_EQ(asked, 1);
+    const std::string text = test::PdfText(QString::fromStdString(files[0]));
+    std::vector<std::size_t> at;
+    for (const char* heading : {"The Outline", "Graph Of Overall Results", "Graph Of Savings Results",
+                                "Graph Of Brokerage Results", "IRA Results, Year-By-Year"}) {
+        at.push_back(text.find(heading));
+        EXPECT_NE(at.back(), std::string::npos) << heading;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+    EXPECT_EQ(text.find("Graph Of Final Estate Distribution"), std::string::npos);
+
+    window_->menuPrintAllVisible()->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(std::filesystem::exists(files[1]));
+    EXPECT_EQ(test::PdfText(QString::fromStdString(files[0])), text);
 }
 
 // ---- Journeys ------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "desktop/info_windows.h"
 #include "desktop/main_window.h"
 #include "desktop/outline_window.h"
+#include "desktop/print_preview.h"
 #include "desktop/progress_window.h"
 #include "files/settings.h"
 #include "files/temp_dir.h"
@@ -36,23 +37,32 @@ void Save(QWidget& widget, const QString& folder, const char* name) {
     EXPECT_TRUE(picture.save(folder + "/" + name)) << name;
 }
 
+// What the main window takes in the pictures: scripted boxes and dialogs, a fixed date, and a
+// settings file of its own with the disclaimer acknowledged.
+struct Shell {
+    Shell() {
+        env.host = &host;
+        env.clock = &clock;
+        env.settingsFile = dir / "kelvandrum.ini";
+        env.appName = "kelvandrum";
+        env.applicationFolder = KEL_SOURCE_DIR;
+        env.dialogs = &dialogs;
+        WriteIniString("Kelvandrum.Disclaimer", "Acknowledged", "true", env.settingsFile);
+    }
+    TempDir dir;
+    ScriptedHost host;
+    FixedClock clock{Date::FromYmd(2026, 12, 12)};
+    ScriptedDialogs dialogs;
+    ShellEnvironment env;
+};
+
 TEST(Screenshots, DISABLED_ShellWindows) {
     const QString folder = qEnvironmentVariable("KEL_SCREENSHOT_DIR");
     if (folder.isEmpty()) GTEST_SKIP() << "KEL_SCREENSHOT_DIR is not set";
     QDir().mkpath(folder);
 
-    TempDir dir;
-    ScriptedHost host;
-    FixedClock clock(Date::FromYmd(2026, 12, 12));
-    ScriptedDialogs dialogs;
-    ShellEnvironment env;
-    env.host = &host;
-    env.clock = &clock;
-    env.settingsFile = dir / "kelvandrum.ini";
-    env.appName = "kelvandrum";
-    env.applicationFolder = KEL_SOURCE_DIR;
-    env.dialogs = &dialogs;
-    WriteIniString("Kelvandrum.Disclaimer", "Acknowledged", "true", env.settingsFile);
+    Shell shell;
+    const ShellEnvironment& env = shell.env;
     WriteIniString("kelvandrum.FormSponsor", "CheckBox.Check1", "1", env.settingsFile);
 
     FormMasterMDI window(env);
@@ -99,6 +109,36 @@ TEST(Screenshots, DISABLED_ShellWindows) {
     FormSplash splash(&window);
     splash.show();
     Save(splash, folder, "splash.png");
+}
+
+// The main window as a user sees it after a calculation on a 1600 by 1000 screen: the combined
+// results in front over the work area, then the same windows as tabs, and the print preview.
+TEST(Screenshots, DISABLED_ResultsAfterACalculation) {
+    const QString folder = qEnvironmentVariable("KEL_SCREENSHOT_DIR");
+    if (folder.isEmpty()) GTEST_SKIP() << "KEL_SCREENSHOT_DIR is not set";
+    QDir().mkpath(folder);
+
+    Shell shell;
+    const ShellEnvironment& env = shell.env;
+
+    FormMasterMDI window(env);
+    const std::string plan = (std::filesystem::path(KEL_SOURCE_DIR) / "samples" / "couple.kel").string();
+    window.StartUp(std::filesystem::relative(plan).string());
+    window.resize(1600, 1000);
+    Settle();
+    window.Outline()->CommandCalculate()->click();
+    Save(window, folder, "results-after-calculation.png");
+
+    window.menuTabbedView()->trigger();
+    Save(window, folder, "results-tabbed.png");
+    window.menuTabbedView()->trigger();
+
+    window.menuPrintPreview()->trigger();
+    Settle();
+    QWidget& preview = window.Outline()->Printer();
+    preview.resize(900, 960);
+    Save(preview, folder, "print-preview.png");
+    window.Outline()->Printer().CancelPreview();
 }
 
 }  // namespace

@@ -109,6 +109,28 @@ TEST_F(Settings, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(Contents(), "[Kelvandrum.Data]\nDataFilePath=x\n");
 }
 
+// A settings file that grew large must not be read again for every key: the start-up looks up
+// dozens of keys.
+TEST_F(Settings, TheFileIsReadOnceForManyLookUpsAndAgainOnlyWhenItChanges) {
+    std::string text = "[Kelvandrum.Data]\nDataFilePath=x\n";
+    for (int i = 0; i < 2000; ++i) text += "[Junk." + std::to_string(i) + "]\nKey=" + std::string(40, 'z') + "\n";
+    Write(text);
+    const long before = SettingsFileReads();
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(ReadIniString("Kelvandrum.Data", "DataFilePath", "", Ini()), "x");
+        EXPECT_EQ(ReadIniInteger("kelvandrum.FormMasterMDI", "Top", 7, Ini()), 7);
+    }
+    // Our own writes keep what is in memory: no read follows them.
+    ASSERT_TRUE(WriteIniString("Kelvandrum.Data", "DataFilePath", "y", Ini()));
+    EXPECT_EQ(ReadIniString("Kelvandrum.Data", "DataFilePath", "", Ini()), "y");
+    EXPECT_EQ(SettingsFileReads() - before, 1);
+
+    // Another program's change (here a shorter file) is seen.
+    Write("[Kelvandrum.Data]\nDataFilePath=zz\n");
+    EXPECT_EQ(ReadIniString("Kelvandrum.Data", "DataFilePath", "", Ini()), "zz");
+    EXPECT_EQ(SettingsFileReads() - before, 2);
+}
+
 TEST(SettingsFile, IsNamedAfterTheApplicationInLowerCase) {
     EXPECT_EQ(SettingsFilePath("Apps/Kelvandrum/Kelvandrum.EXE"),
               std::filesystem::path("Apps/Kelvandrum/kelvandrum.ini"));

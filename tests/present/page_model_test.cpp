@@ -256,6 +256,44 @@ TEST(ValidatePage, TheFirstFailingFieldIsShownInAWarningBox) {
     EXPECT_EQ(host.Messages()[0].title, "Kelvandrum");
 }
 
+// The window puts the focus on the field a message is about, so the page says which one it was.
+TEST(ValidatePage, TheFailingFieldIsNoted) {
+    Page page;
+    page.Fields = {TextField("Descriptive Title:", "", true), TextField("Notes:", ""),
+                   NumberField("Calculation Start Year:", field_mode::Year, "", true)};
+    ResetEntries(page);
+    page.Fields[0].Entry = "Ours";
+    page.Fields[2].Entry = "abc";
+    EXPECT_NE(PageValidationMessage(page), "");
+    EXPECT_EQ(page.InvalidField, 2);
+    page.Fields[2].Entry = "2030";
+    EXPECT_EQ(PageValidationMessage(page), "");
+    EXPECT_EQ(page.InvalidField, -1);
+}
+
+// The plan file stores text in the Western European code page: text it cannot hold is refused on
+// the page, naming the field, instead of making the later Save fail.
+TEST(ValidatePage, TextThePlanFileCannotStoreIsRefused) {
+    struct Case {
+        const char* entry;
+        bool refused;
+    };
+    for (const Case c : {Case{"\xE6\x97\xA5\xE6\x9C\xAC", true}, Case{"Caf\xC3\xA9 \xE2\x82\xAC", false},
+                         Case{"Plan \xF0\x9F\x98\x80", true}}) {
+        Page page = OneField("Descriptive Title:", FieldKind::Text, field_mode::Text, c.entry);
+        const std::string message = PageValidationMessage(page);
+        if (c.refused) {
+            EXPECT_EQ(message,
+                      "The \"Descriptive Title\" field holds characters that a Kelvandrum file cannot store. Please "
+                      "use only Western European letters, digits and signs.")
+                << c.entry;
+            EXPECT_EQ(page.InvalidField, 0);
+        } else {
+            EXPECT_EQ(message, "") << c.entry;
+        }
+    }
+}
+
 TEST(ResetEntries, ChecksReadTheNumberOneAndOptionsTheWordTrue) {
     Page page;
     page.Fields = {CheckField("A:", true), CheckField("B:", false), OptionField("C:", true), OptionField("D:", false),

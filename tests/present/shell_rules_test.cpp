@@ -64,7 +64,8 @@ TEST(ShellDrop, OnlyOnePlanFileIsTaken) {
         {{"/tmp/a.kel"}, true},
         {{"/tmp/A.KEL"}, true},
         {{"/tmp/a.kel", "/tmp/b.kel"}, false},
-        {{"/tmp/a.xml"}, false},
+        {{"/plans/a.xml"}, true},
+        {{"/plans/a.kel", "/plans/b.xml"}, false},
         {{"/tmp/a.kel.txt"}, false},
         {{}, false},
     };
@@ -126,6 +127,26 @@ TEST_F(RecentFiles, AShortListGrowsByOneAndComparesPathsExactly) {
     EXPECT_EQ(Captions(list), (std::vector<std::string>{"&1. /p/A.kel", "&2 /p/a.kel"}));
 }
 
+// One file reached through another folder is still one file.
+TEST_F(RecentFiles, OneFileReachedTwoWaysIsListedOnce) {
+    std::filesystem::create_directories(dir_ / "plans");
+    std::filesystem::create_directories(dir_ / "work");
+    const std::string direct = (dir_ / "plans" / "a.kel").string();
+    const std::string roundabout = (dir_ / "work" / ".." / "plans" / "a.kel").string();
+    RecentFileList list;
+    list.Load(Ini());
+    list.NewRecentFile(CanonicalPlanPath(direct));
+    list.NewRecentFile((dir_ / "b.kel").string());
+    list.NewRecentFile(CanonicalPlanPath(roundabout));
+    ASSERT_EQ(list.Entries().size(), 2U);
+    EXPECT_EQ(list.Paths().front(), CanonicalPlanPath(direct));
+    EXPECT_EQ(CanonicalPlanPath(roundabout), CanonicalPlanPath(direct));
+    EXPECT_EQ(CanonicalPlanPath(roundabout).find(".."), std::string::npos);
+    // Comparing alone, without the caller making the path canonical, finds it too.
+    list.NewRecentFile(roundabout);
+    EXPECT_EQ(list.Entries().size(), 2U);
+}
+
 TEST_F(RecentFiles, SaveRewritesTheWholeSection) {
     Write("[Kelvandrum.RecentFiles]\nRecentFilesCount=3\nFile1=/p/a.kel\nFile3=/p/c.kel\nFile9=/p/stale.kel\n");
     RecentFileList list;
@@ -175,6 +196,19 @@ TEST(ShowHide, CaptionsNumberTheListedEntries) {
     EXPECT_EQ(list.At(1).caption, "&1 Hide Combined Yearly Results");
     EXPECT_EQ(list.At(5).caption, "&5 Hide IRA");
     EXPECT_EQ(list.At(6).caption, "&6 Show Monte Carlo Simulation");
+}
+
+// Entries from 10 on carry no access key: "&10" would share the key "1" with the first entry.
+TEST(ShowHide, OnlyTheFirstNineEntriesCarryAnAccessKey) {
+    ShowHideList list;
+    list.Add("Outline", false, true);
+    for (int i = 1; i <= 12; ++i) list.Add("W" + std::to_string(i), true, true);
+    EXPECT_EQ(list.At(9).caption, "&9 Hide W9");
+    EXPECT_EQ(list.At(10).caption, "10 Hide W10");
+    list.Click(12);
+    EXPECT_EQ(list.At(12).caption, "12 Show W12");
+    EXPECT_EQ(MenuNumber(1), "&1");
+    EXPECT_EQ(MenuNumber(16), "16");
 }
 
 TEST(ShowHide, HidingWindowsOneByOneDisablesWhatNeedsThem) {
@@ -241,4 +275,21 @@ TEST(ShellWebPages, DefaultsAndSettings) {
 }
 
 }  // namespace
+// ---- File messages and the status bar ---------------------------------------------------------------
+
+TEST(FileMessages, SayWhichFileAndWhy) {
+    EXPECT_EQ(PlanReadFailedMessage("/p/a.kel", "array upper bound of 8 with only 32 bytes left"),
+              "Error reading from /p/a.kel\r\n\r\narray upper bound of 8 with only 32 bytes left");
+    EXPECT_EQ(PlanReadFailedMessage("/p/a.kel", ""), "Error reading from /p/a.kel");
+    EXPECT_EQ(PlanWriteFailedMessage("/p/a.kel", "Permission denied"),
+              "Error writing the plan to /p/a.kel\r\n\r\nPermission denied\r\n\r\nThe plan was not saved.");
+}
+
+TEST(StatusBar, RunTimesReadInSecondsThenMinutes) {
+    EXPECT_EQ(RunTimeStatus("calculation", 0.04), "Last calculation: 0.0 seconds");
+    EXPECT_EQ(RunTimeStatus("calculation", 1.25), "Last calculation: 1.2 seconds");
+    EXPECT_EQ(RunTimeStatus("simulation", 59.9), "Last simulation: 59.9 seconds");
+    EXPECT_EQ(RunTimeStatus("simulation", 125.4), "Last simulation: 2 min 05 s");
+}
+
 }  // namespace kel
