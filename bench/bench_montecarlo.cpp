@@ -150,7 +150,7 @@ void BM_PopulateMonteCarloGrid(benchmark::State& state) {
     QuietHost host;
     for (auto _ : state) {
         mc.PopulateMonteCarloGrid(host, Currency::FromWhole(2000000));
-        benchmark::DoNotOptimize(mc.GridRows().data());
+        benchmark::DoNotOptimize(mc.Histogram().data());
     }
 }
 BENCHMARK(BM_PopulateMonteCarloGrid)->Unit(benchmark::kMicrosecond);

@@ -1,42 +1,9 @@
 #include "cli/dollars.h"
 
-#include <cstdlib>
-
-#include "cli/report.h"
 #include "core/formats.h"
 #include "model/number_entry.h"
 
 namespace kel::cli {
-
-namespace {
-
-// A cell in the money format ("-1,234"): whole units, thousands separated by commas.
-bool ParseMoneyCell(const std::string& cell, Currency& out) {
-    std::string digits;
-    for (std::size_t i = 0; i < cell.size(); ++i) {
-        const char c = cell[i];
-        if (c == '-' && i == 0) {
-            digits += c;
-        } else if (c >= '0' && c <= '9') {
-            digits += c;
-        } else if (c != ',' || i == 0) {
-            return false;
-        }
-    }
-    if (digits.empty() || digits == "-" || digits.size() > 16) return false;
-    out = Currency::FromWhole(std::strtoll(digits.c_str(), nullptr, 10));
-    return true;
-}
-
-bool ParseYear(const std::string& cell, int& year) {
-    if (cell.empty() || cell.size() > 5) return false;
-    for (char c : cell)
-        if (c < '0' || c > '9') return false;
-    year = std::atoi(cell.c_str());
-    return true;
-}
-
-}  // namespace
 
 CostOfLivingIndex CostOfLivingIndex::ForPlan(const Plan& plan) {
     const Parameters* p = plan.Params();
@@ -54,27 +21,6 @@ double CostOfLivingIndex::At(int year) const {
 
 Currency CostOfLivingIndex::InTodaysDollars(Currency nominal, int year) const { return nominal / At(year); }
 
-std::vector<std::string> RowsInTodaysDollars(const std::vector<std::string>& rows,
-                                             const CostOfLivingIndex& index) {
-    std::vector<std::string> out;
-    out.reserve(rows.size());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::vector<std::string> cells = SplitRow(rows[r]);
-        int year = 0;
-        if (r > 0 && !cells.empty() && ParseYear(cells[0], year)) {
-            for (std::size_t c = 1; c < cells.size(); ++c) {
-                Currency amount;
-                if (ParseMoneyCell(cells[c], amount))
-                    cells[c] = FormatMoney(index.InTodaysDollars(amount, year));
-            }
-        }
-        std::string row;
-        for (std::size_t c = 0; c < cells.size(); ++c) row += (c ? "\t" : "") + cells[c];
-        out.push_back(std::move(row));
-    }
-    return out;
-}
-
 YearlyDataRecord RecordInTodaysDollars(const YearlyDataRecord& record, const CostOfLivingIndex& index) {
     const int year = record.CurrentYear;
     YearlyDataRecord r = record;
@@ -83,6 +29,10 @@ YearlyDataRecord RecordInTodaysDollars(const YearlyDataRecord& record, const Cos
     r.YearsExpenses = index.InTodaysDollars(record.YearsExpenses, year);
     r.YearsNetPayout = index.InTodaysDollars(record.YearsNetPayout, year);
     r.YearsEndingBalance = index.InTodaysDollars(record.YearsEndingBalance, year);
+    r.YearsIncome = index.InTodaysDollars(record.YearsIncome, year);
+    r.YearsReceipts = index.InTodaysDollars(record.YearsReceipts, year);
+    r.YearsTaxPayments = index.InTodaysDollars(record.YearsTaxPayments, year);
+    r.YearsTransfers = index.InTodaysDollars(record.YearsTransfers, year);
     return r;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "core/currency.h"
 #include "core/numbers.h"
@@ -35,14 +34,8 @@ private:
     Single rate_;
 };
 
-// The same tab-separated table rows in today's dollars: each row after the heading starts with its
-// year, and every later cell written in the money format is divided by that year's index (other
-// cells stay). The cells hold whole amounts, so a converted cell may differ by one from the exact
-// amount converted.
-std::vector<std::string> RowsInTodaysDollars(const std::vector<std::string>& rows,
-                                             const CostOfLivingIndex& index);
-
-// A year's record with its five amounts in today's dollars.
+// A year's record with every amount in today's dollars: each exact amount is divided by its
+// year's index before it is shown.
 YearlyDataRecord RecordInTodaysDollars(const YearlyDataRecord& record, const CostOfLivingIndex& index);
 
 // The line a report in today's dollars starts with.

@@ -13,6 +13,7 @@
 #include "cli/plan_source.h"
 #include "cli/report.h"
 #include "cli/simulation_report.h"
+#include "present/result_tables.h"
 #include "core/clock.h"
 #include "core/formats.h"
 #include "core/version.h"
@@ -117,10 +118,12 @@ int RunSimulate(const CalcOptions& o) {
         j["trials_run"] = mc.ResultsCount();
         j["target"] = session.DeterministicEndingEstate.ToDouble();
         nlohmann::json probability = nlohmann::json::array();
-        for (std::size_t i = 1; i < mc.ProbabilityRows().size(); ++i) probability.push_back(SplitRow(mc.ProbabilityRows()[i]));
+        const ResultTable probabilityRows = ProbabilityTable(mc);
+        for (std::size_t i = 1; i < probabilityRows.size(); ++i) probability.push_back(CellTexts(probabilityRows[i]));
         j["probability"] = probability;
         nlohmann::json histogram = nlohmann::json::array();
-        for (std::size_t i = 1; i < mc.HistogramRows().size(); ++i) histogram.push_back(SplitRow(mc.HistogramRows()[i]));
+        const ResultTable histogramRows = HistogramTable(mc);
+        for (std::size_t i = 1; i < histogramRows.size(); ++i) histogram.push_back(CellTexts(histogramRows[i]));
         j["histogram"] = histogram;
         j["funded_every_year"] = FundedEveryYearJson(summary);
         j["estate_percentiles"] = EstatePercentilesJson(summary);
@@ -134,9 +137,9 @@ int RunSimulate(const CalcOptions& o) {
         if (mc.ResultsCount() > 0) {
             PrintSimulationSummary(std::cout, summary);
             std::cout << "\n";
-            PrintTable(std::cout, mc.ProbabilityRows());
+            PrintTable(std::cout, ProbabilityTable(mc));
             std::cout << "\nHistogram\n";
-            PrintTable(std::cout, mc.HistogramRows());
+            PrintTable(std::cout, HistogramTable(mc));
         }
     }
     return complete ? kExitCompleted : kExitStopped;

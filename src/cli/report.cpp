@@ -31,29 +31,41 @@ nlohmann::json YearlyJson(const YearlyDataRecord& r) {
             {"net_payout", r.YearsNetPayout.ToDouble()}, {"end", r.YearsEndingBalance.ToDouble()}};
 }
 
+// A row's texts; an empty row reads as one empty cell.
+std::vector<std::string> RowTexts(const TableRow& row) {
+    std::vector<std::string> texts = CellTexts(row);
+    if (texts.empty()) texts.emplace_back();
+    return texts;
+}
+
 // Journal rows after the header: year, amount and event as the results windows show them.
-nlohmann::json JournalJson(const std::vector<std::string>& rows, std::size_t count) {
+nlohmann::json JournalJson(const ResultTable& rows) {
     nlohmann::json out = nlohmann::json::array();
-    for (std::size_t i = 1; i <= count && i < rows.size(); ++i) {
-        auto cells = SplitRow(rows[i]);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        auto cells = CellTexts(rows[i]);
         cells.resize(3);
         out.push_back({{"year", cells[0]}, {"amount", cells[1]}, {"event", cells[2]}});
     }
     return out;
 }
 
-std::vector<std::string> JournalRows(const Account& account) {
-    const auto& all = account.TransactionRecords();
-    std::vector<std::string> rows;
-    for (int i = 0; i <= account.TransactionRecordCount && i < static_cast<int>(all.size()); ++i) rows.push_back(all[i]);
-    return rows;
+// The journal's heading and entries; a single empty row while it has none, and nothing for an
+// account never calculated.
+ResultTable JournalRows(const Account& account) {
+    if (!account.JournalStarted()) return {};
+    if (account.TransactionRecordCount <= 0) return {TableRow{}};
+    return AccountJournalTable(account);
 }
 
-std::vector<std::string> YearEndRows(const Account& account) {
-    const auto& all = account.YearEndRecords();
-    std::vector<std::string> rows;
-    for (int i = 0; i <= account.YearEndRecordCount && i < static_cast<int>(all.size()); ++i) rows.push_back(all[i]);
-    return rows;
+// The year-end table, in today's dollars when asked; a single empty row while the account posted
+// no year, and nothing for an account never calculated.
+ResultTable AccountRows(const Account& account, const CostOfLivingIndex* todays) {
+    if (account.UboundYearlyData() < 0) return {};
+    if (account.YearEndRecordCount <= 0) return {TableRow{}};
+    std::vector<YearlyDataRecord> years = YearsPosted(account);
+    if (todays != nullptr)
+        for (YearlyDataRecord& year : years) year = RecordInTodaysDollars(year, *todays);
+    return AccountYearEndTable(IsPension(account), years);
 }
 
 // The estate graph's four totals; all 0 without a calculation.
@@ -62,35 +74,19 @@ EstateGraphTotals EstateTotalsOf(const Plan& plan, const CalcOutcome& outcome) {
     return plan.PlanResults->EstateTotals();
 }
 
-std::vector<std::string> EstateJournalRows(Plan& plan) {
+ResultTable EstateJournalRows(Plan& plan) {
     if (!plan.PlanResults) return {};
-    std::vector<std::string> rows = plan.PlanResults->EstateRows();
-    // The grid keeps one spare row after the entries; a report has no use for it.
-    const std::size_t used = static_cast<std::size_t>(plan.PlanResults->EstateEntryCount()) + 1;
-    if (rows.size() > used) rows.resize(used);
-    if (plan.PlanResults->EstateEntryCount() == 0) rows.clear();
-    return rows;
+    return EstateJournalTable(*plan.PlanResults);
 }
 
 // The combined grid; in today's dollars each year is converted from its exact amounts.
-std::vector<std::string> CombinedRows(Plan& plan, const CalcOutcome& outcome,
-                                      const CostOfLivingIndex* todays) {
+ResultTable CombinedRows(Plan& plan, const CalcOutcome& outcome, const CostOfLivingIndex* todays) {
     if (!plan.PlanResults) return {};
-    std::vector<std::string> rows = plan.PlanResults->AllResultRows(outcome.complete);
-    if (todays == nullptr || !outcome.complete) return rows;
-    const auto& data = plan.PlanResults->CombinedYearlyData();
-    for (std::size_t i = 1; i < rows.size() && i < data.size(); ++i) {
-        const YearlyDataRecord r = RecordInTodaysDollars(data[i], *todays);
-        rows[i] = std::to_string(r.CurrentYear) + "\t" + FormatMoney(r.YearsStartingBalance) + "\t" +
-                  FormatMoney(r.YearsAdditions) + "\t" + FormatMoney(r.YearsExpenses) + "\t" +
-                  FormatMoney(r.YearsNetPayout) + "\t" + FormatMoney(r.YearsEndingBalance);
-    }
-    return rows;
-}
-
-std::vector<std::string> AccountRows(const Account& account, const CostOfLivingIndex* todays) {
-    std::vector<std::string> rows = YearEndRows(account);
-    return todays != nullptr ? RowsInTodaysDollars(rows, *todays) : rows;
+    if (!outcome.complete) return CombinedNotAvailableTable();
+    std::vector<YearlyDataRecord> years = CombinedYears(*plan.PlanResults);
+    if (todays != nullptr)
+        for (YearlyDataRecord& year : years) year = RecordInTodaysDollars(year, *todays);
+    return CombinedTable(years);
 }
 
 YearlyDataRecord Shown(const YearlyDataRecord& r, const CostOfLivingIndex* todays) {
@@ -102,9 +98,9 @@ Currency EndingEstateShown(Plan& plan, const CalcOutcome& outcome, const CostOfL
     return todays->InTodaysDollars(outcome.endingEstate, EndingEstateYear(plan, outcome));
 }
 
-void WriteCsvRows(std::ostream& out, const std::vector<std::string>& rows) {
-    for (const auto& row : rows) {
-        const auto cells = SplitRow(row);
+void WriteCsvRows(std::ostream& out, const ResultTable& rows) {
+    for (const TableRow& row : rows) {
+        const auto cells = RowTexts(row);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i) out << ',';
             const std::string& c = cells[i];
@@ -137,23 +133,11 @@ nlohmann::json MessagesJson(const std::vector<RecordedMessage>& messages) {
     return list;
 }
 
-std::vector<std::string> SplitRow(const std::string& row) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = row.find('\t', start);
-        cells.push_back(row.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) break;
-        start = tab + 1;
-    }
-    return cells;
-}
-
-void PrintTable(std::ostream& out, const std::vector<std::string>& rows) {
+void PrintTable(std::ostream& out, const ResultTable& rows) {
     std::vector<std::vector<std::string>> cells;
     std::size_t columns = 0;
-    for (const auto& r : rows) {
-        cells.push_back(SplitRow(r));
+    for (const TableRow& r : rows) {
+        cells.push_back(RowTexts(r));
         columns = std::max(columns, cells.back().size());
     }
     std::vector<std::size_t> width(columns, 0);
@@ -223,8 +207,7 @@ nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome,
         if (last > 0) j["plan"]["end_year"] = data[last].CurrentYear;
     }
     j["combined"] = combined;
-    const auto estate = EstateJournalRows(plan);
-    j["estate_journal"] = estate.empty() ? nlohmann::json::array() : JournalJson(estate, estate.size() - 1);
+    j["estate_journal"] = JournalJson(EstateJournalRows(plan));
     j["ending_estate"] = EndingEstateShown(plan, outcome, todays).ToDouble();
     const EstateGraphTotals totals = EstateTotalsOf(plan, outcome);
     nlohmann::json estateTotals = nlohmann::json::object();
@@ -242,9 +225,9 @@ nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome,
             yearly.push_back(YearlyJson(Shown(data[i], todays)));
         acct["yearly"] = yearly;
         nlohmann::json rows = nlohmann::json::array();
-        for (const auto& r : AccountRows(a, todays)) rows.push_back(SplitRow(r));
+        for (const TableRow& r : AccountRows(a, todays)) rows.push_back(RowTexts(r));
         acct["rows"] = rows;
-        acct["journal"] = JournalJson(a.TransactionRecords(), static_cast<std::size_t>(std::max<int>(0, a.TransactionRecordCount)));
+        acct["journal"] = JournalJson(AccountJournalTable(a));
         accounts.push_back(acct);
     });
     j["accounts"] = accounts;
@@ -302,7 +285,7 @@ bool WriteCalcCsv(const std::filesystem::path& dir, Plan& plan, const CalcOutcom
         return false;
     }
     // Each table replaces its file whole, so a failed write leaves the file of the last run.
-    auto write = [&](const std::string& name, const std::vector<std::string>& rows) {
+    auto write = [&](const std::string& name, const ResultTable& rows) {
         std::ostringstream text;
         WriteCsvRows(text, rows);
         return ReplaceFileContents(dir / (name + ".csv"), text.str(), &error);

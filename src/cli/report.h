@@ -12,14 +12,13 @@
 #include "engine/calc_context.h"
 #include "engine/plan_results.h"
 #include "model/plan.h"
+#include "present/result_tables.h"
 
 namespace kel::cli {
 
-// Splits a grid row at its tab characters.
-std::vector<std::string> SplitRow(const std::string& row);
-// Prints tab-separated rows as left-aligned columns; money columns (all but the last of a row that
-// ends in text) are right-aligned where every cell below the header is numeric.
-void PrintTable(std::ostream& out, const std::vector<std::string>& rows);
+// Prints a table as left-aligned columns; money columns (all but the last of a row that ends in
+// text) are right-aligned where every cell below the header is numeric.
+void PrintTable(std::ostream& out, const ResultTable& rows);
 // A safe file name made from a title: letters, digits, '-' and '_' kept, anything else '_'.
 std::string FileNameFor(const std::string& title);
 

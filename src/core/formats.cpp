@@ -20,17 +20,17 @@ std::string GroupThousands(const std::string& digits) {
     return negative ? "-" + out : out;
 }
 
-std::string FormatMoney(Currency c) {
-    // Whole units, halves away from zero, computed on the exact integer.
+std::int64_t WholeUnits(Currency c) {
+    // Computed on the exact integer.
     const std::int64_t raw = c.Raw();
     const bool negative = raw < 0;
     const std::uint64_t mag = negative ? (~static_cast<std::uint64_t>(raw) + 1) : static_cast<std::uint64_t>(raw);
     std::uint64_t units = mag / Currency::kScale;
     if (mag % Currency::kScale >= Currency::kScale / 2) ++units;
-    std::string digits = std::to_string(units);
-    if (negative && units != 0) digits.insert(0, 1, '-');
-    return GroupThousands(digits);
+    return negative ? -static_cast<std::int64_t>(units) : static_cast<std::int64_t>(units);
 }
+
+std::string FormatMoney(Currency c) { return GroupThousands(std::to_string(WholeUnits(c))); }
 
 std::string FormatMoney(double value) {
     const double r = RoundHalfAway(value, 0);

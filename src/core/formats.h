@@ -1,11 +1,15 @@
 // Display formats shared by messages, entry pages, results and reports.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/currency.h"
 
 namespace kel {
+
+// The whole units the money format shows: halves away from zero, on the exact amount.
+std::int64_t WholeUnits(Currency c);
 
 // "###,###,###,##0": whole units (halves away from zero), thousands separated by ",".
 std::string FormatMoney(Currency c);

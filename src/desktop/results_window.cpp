@@ -11,13 +11,14 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <exception>
 
 #include "desktop/print_preview.h"
 #include "desktop/result_charts.h"
+#include "desktop/result_table_model.h"
 #include "montecarlo/monte_carlo.h"
 
 namespace kel {
@@ -29,15 +30,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool Current(const ResultsContext& context) {
     return !context.calculationDoneWithCurrentData || context.calculationDoneWithCurrentData();
-}
-
-Qt::Alignment CellAlign(CellAlignment a) {
-    switch (a) {
-        case CellAlignment::Left: return Qt::AlignLeft | Qt::AlignVCenter;
-        case CellAlignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
-        case CellAlignment::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
-    }
-    return Qt::AlignLeft;
 }
 
 // Where the window's tables and graphs read their figures.
@@ -115,7 +107,9 @@ FormDisplay::FormDisplay(ResultsContext context, QWidget* parent) : QWidget(pare
 
     graph_ = new ResultChartView(this);
     graph_->setMinimumHeight(120);
-    table_ = new QTableWidget(this);
+    table_ = new QTableView(this);
+    model_ = new ResultTableModel(table_);
+    table_->setModel(model_);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setFont(ResultFont(9));
@@ -219,42 +213,29 @@ void FormDisplay::resizeEvent(QResizeEvent* event) {
 void FormDisplay::FillGrid() {
     ++gridFills_;
     try {
-        grid_ = ResultGridFor(Source(), name_, Choice());
-        table_->clear();
-        table_->setRowCount(0);
-        table_->setColumnCount(static_cast<int>(grid_.columns.size()));
+        model_->SetContent(ResultGridFor(Source(), name_, Choice()));
+        const GridContent& grid = model_->Content();
         const QFontMetrics headerMetrics(table_->horizontalHeader()->font());
-        for (int c = 0; c < static_cast<int>(grid_.columns.size()); ++c) {
-            const GridColumn& column = grid_.columns[static_cast<std::size_t>(c)];
-            auto* header = new QTableWidgetItem(Q(column.caption));
-            header->setTextAlignment(Qt::AlignCenter);
-            table_->setHorizontalHeaderItem(c, header);
+        for (int c = 0; c < static_cast<int>(grid.columns.size()); ++c) {
+            const GridColumn& column = grid.columns[static_cast<std::size_t>(c)];
             // The column's own width, wider where its heading would be cut off.
             const int needed = headerMetrics.horizontalAdvance(Q(column.caption)) + 14;
             table_->setColumnWidth(c, std::max(column.width, needed));
         }
-        table_->setRowCount(static_cast<int>(grid_.rows.size()));
-        for (int r = 0; r < static_cast<int>(grid_.rows.size()); ++r) {
-            const auto& cells = grid_.rows[static_cast<std::size_t>(r)];
-            for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
-                auto* item = new QTableWidgetItem(Q(cells[static_cast<std::size_t>(c)]));
-                item->setTextAlignment(CellAlign(grid_.columns[static_cast<std::size_t>(c)].alignment));
-                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                table_->setItem(r, c, item);
-            }
-        }
         // Cells wider than their column (amounts in the millions) widen it.
-        for (int c = 0; c < table_->columnCount(); ++c) {
+        for (int c = 0; c < model_->columnCount(); ++c) {
             const int width = table_->columnWidth(c);
             table_->resizeColumnToContents(c);
             if (table_->columnWidth(c) < width) table_->setColumnWidth(c, width);
         }
-        if (!grid_.rows.empty() && table_->columnCount() > 0) table_->setCurrentCell(0, 0);
+        if (!grid.rows.empty() && model_->columnCount() > 0) table_->setCurrentIndex(model_->index(0, 0));
         if (context_.host) context_.host->DoEvents();
     } catch (const std::exception& e) {
         if (context_.host) context_.host->ShowMessage(e.what(), mb::OKOnly | mb::Exclamation, kAppTitle);
     }
 }
+
+const GridContent& FormDisplay::Table() const { return model_->Content(); }
 
 void FormDisplay::DrawGraph() {
     ++graphDraws_;

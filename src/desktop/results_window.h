@@ -24,13 +24,14 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QSplitter;
-class QTableWidget;
+class QTableView;
 
 namespace kel {
 
 class FormDisplay;
 class FormPrinter;
 class ResultChartView;
+class ResultTableModel;
 
 // What a results window needs from the application. Every member but `plan` and `host` may be
 // left empty.
@@ -106,7 +107,7 @@ public:
 
     // What is on show.
     const ResultGraph& Graph() const;
-    const GridContent& Table() const { return grid_; }
+    const GridContent& Table() const;
     SeriesChecks Checks() const;
     TableChoice Choice() const;
 
@@ -122,7 +123,8 @@ public:
     QRadioButton* OptionYearlyTotals() const { return optionYearlyTotals_; }
     QRadioButton* OptionJournal() const { return optionJournal_; }
     ResultChartView* GraphView() const { return graph_; }
-    QTableWidget* GridView() const { return table_; }
+    QTableView* GridView() const { return table_; }
+    const ResultTableModel* GridModel() const { return model_; }
     FormPrinter& Printer();
 
     // How often the table was filled and the graph drawn (a box redraws only the graph, an option
@@ -150,7 +152,6 @@ private:
     ResultsContext context_;
     double ownGraphShare_ = kDefaultGraphShare;
     std::string name_;
-    GridContent grid_;
     std::unique_ptr<FormPrinter> ownPrinter_;
     int gridFills_ = 0;
     int graphDraws_ = 0;
@@ -167,7 +168,8 @@ private:
     QRadioButton* optionJournal_ = nullptr;
     QSplitter* splitter_ = nullptr;
     ResultChartView* graph_ = nullptr;
-    QTableWidget* table_ = nullptr;
+    QTableView* table_ = nullptr;
+    ResultTableModel* model_ = nullptr;
 };
 
 }  // namespace kel

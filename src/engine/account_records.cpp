@@ -80,17 +80,13 @@ std::string YearEndRow(Integer year, std::initializer_list<Currency> amounts) {
 
 void PostAccountYearEnd(Account& account, Integer year) {
     if (!account.KeepResultRecords) return;
-    const std::string row =
-        YearEndRow(year, {account.YearsStartingBalance, account.YearsIncome, account.YearsReceipts,
-                          account.YearsTaxPayments, account.YearsTransfers, account.YearsNetPayout,
-                          account.YearsEndingBalance});
     const YearlyDataRecord data{year,
                                 account.YearsStartingBalance,
                                 account.YearsIncome + account.YearsReceipts,
                                 account.YearsTaxPayments + account.YearsTransfers + account.YearsNetPayout,
                                 account.YearsNetPayout,
                                 account.YearsEndingBalance};
-    account.PostYearEnd(kAccountYearEndHeader, row, data);
+    account.PostYearEnd(data);
 }
 
 bool ShowObjectError(CalcContext& ctx, const std::exception& e, int attempt) {

@@ -15,17 +15,13 @@ namespace kel {
 
 class CalcContext;
 
-// Header rows of the year-end records.
-inline const std::string kAccountYearEndHeader =
-    "Year\tStart Balance\tEarnings\tReceipts\tTax Payments\tTransfers Out\tRetiree Payout\tEnd Balance";
+// The heading and text row the pension calculator still hands to Account::PostYearEnd, which
+// drops them: the results layer formats every table from the records. Remove both with that call.
 inline const std::string kPensionYearEndHeader = "Year\tIncome\tTax Payment\tRetiree Payout";
-
-// The year as plain digits followed by each amount in the money format, tab-separated.
 std::string YearEndRow(Integer year, std::initializer_list<Currency> amounts);
 
-// Posts the account's year with the common columns: start balance, earnings, receipts, tax
-// payments, transfers out, retiree payout and end balance; the yearly data holds additions
-// (earnings and receipts) and expenses (taxes, transfers and payout).
+// Posts the account's year: the yearly data holds additions (earnings and receipts) and expenses
+// (taxes, transfers and payout) beside the account's totals.
 void PostAccountYearEnd(Account& account, Integer year);
 
 // An account handed to its beneficiaries finishes that year and sits out the phases of later years

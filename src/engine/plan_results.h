@@ -21,6 +21,22 @@ struct EstateGraphTotals {
     friend bool operator==(const EstateGraphTotals&, const EstateGraphTotals&) = default;
 };
 
+// One row of the estate journal.
+struct EstateEntry {
+    enum class Kind {
+        Amount,     // a year, an amount and the event
+        Note,       // an event without year or amount
+        Heading,    // an event without an amount that heads the rows after it (year 0: none)
+        Separator,  // the empty row before a heading
+        Blank,      // a row left unwritten
+    };
+    Kind kind = Kind::Blank;
+    Integer CurrentYear = 0;
+    Currency Amount;
+    std::string TheEvent;
+    friend bool operator==(const EstateEntry&, const EstateEntry&) = default;
+};
+
 class PLANRESULTS {
 public:
     std::string ObjectType = "planresults";
@@ -28,8 +44,8 @@ public:
     // estate journal then do nothing.
     bool KeepRecords = true;
 
-    // Start of a calculation: empty arrays with room for 20 years and 20 estate rows. The year
-    // index of plan year Y is Y - startYear + 1.
+    // Start of a calculation: an empty estate journal and combined figures with room for 20 years.
+    // The year index of plan year Y is Y - startYear + 1.
     void InitializeAllResults(Integer calculationStartYear);
     // The plan's start year may be filled in after the results were reset.
     void SetCalculationStartYear(Integer year) { startYear_ = year; }
@@ -43,13 +59,8 @@ public:
     // journal has entries), -2 a note without year or amount.
     void LogEstateEntry(Integer CurrentYear, Currency Amount, const std::string& TheEvent);
 
-    // The combined grid: header and one row per year after a completed calculation, or the header
-    // and a row of "N/A" without one. Built once per value of `calculationIsComplete`.
-    const std::vector<std::string>& AllResultRows(bool calculationIsComplete);
-    // The estate grid: the journal trimmed to its entries and one spare row.
-    std::vector<std::string> EstateRows();
-    // The graph's series, trimmed to the last year posted.
-    const std::vector<std::string>& YearLabels();
+    // The combined yearly figures, index 0 unused and i the year index, trimmed to the last year
+    // posted.
     const std::vector<YearlyDataRecord>& CombinedYearlyData();
 
     // The estate graph's totals as the estate settlement of the calculation left them; all 0 after
@@ -59,9 +70,8 @@ public:
 
     Integer LastYearIndex() const { return lastYearIndex_; }
     Integer EstateEntryCount() const { return estateCount_; }
-    const std::vector<std::string>& EstateJournal() const { return estateJournal_; }
-    // 6 once the combined rows were built.
-    Integer GridColumnCount() const { return gridColumns_; }
+    // The estate journal's rows, EstateEntryCount of them.
+    const std::vector<EstateEntry>& EstateJournal() const { return estateJournal_; }
 
     // The end of a calculation that ran to its end: the results windows read whether the figures
     // are complete long after the run's context is gone.
@@ -71,15 +81,13 @@ public:
 private:
     void TrimGraphSeries();
 
+    // Writes the row at `count` (counted from 1), leaving rows skipped before it blank.
+    void PutEstateRow(Integer count, EstateEntry entry);
+
     Integer startYear_ = 0;
-    std::vector<std::string> yearLabels_;
     std::vector<YearlyDataRecord> combined_;
-    std::vector<std::string> rows_;
-    bool rowsBuilt_ = false;
-    bool rowsBuiltComplete_ = false;
     Integer lastYearIndex_ = 0;
-    Integer gridColumns_ = 0;
-    std::vector<std::string> estateJournal_;
+    std::vector<EstateEntry> estateJournal_;
     Integer estateCount_ = 0;
     EstateGraphTotals estateTotals_;
     bool complete_ = false;

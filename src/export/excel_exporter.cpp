@@ -1,7 +1,7 @@
 #include "export/excel_exporter.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 #include <new>
 #include <string>
 #include <utility>
@@ -15,6 +15,7 @@
 #include "montecarlo/simulation_summary.h"
 #include "present/object_details.h"
 #include "present/print_document.h"
+#include "present/result_tables.h"
 
 namespace kel {
 
@@ -32,49 +33,42 @@ std::string NumberAndDescription(const std::exception& e) {
     return "1004 - " + std::string(e.what());
 }
 
-// A row split at its tab characters; an empty row has no pieces.
-std::vector<std::string> SplitPieces(const std::string& row) {
-    std::vector<std::string> pieces;
-    if (row.empty()) return pieces;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = row.find('\t', start);
-        pieces.push_back(row.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) break;
-        start = tab + 1;
-    }
-    return pieces;
-}
-
-std::string Piece(const std::vector<std::string>& pieces, std::size_t i) { return i < pieces.size() ? pieces[i] : ""; }
-
-// A table piece read as a whole number, thousands separators allowed. Anything else is refused as
-// the spreadsheet's macro language refuses it.
-long long WholeNumber(const std::string& piece) {
-    std::string digits;
-    for (char c : piece)
-        if (c != ',') digits += c;
-    char* end = nullptr;
-    const long long value = digits.empty() ? 0 : std::strtoll(digits.c_str(), &end, 10);
-    if (digits.empty() || end == nullptr || *end != '\0') throw SheetError(13, "Type mismatch: \"" + piece + "\"");
-    return value;
-}
-
-std::string SumOfPieces(const std::vector<std::string>& pieces, std::initializer_list<std::size_t> which) {
-    long long sum = 0;
-    for (std::size_t i : which) sum += WholeNumber(Piece(pieces, i));
-    return std::to_string(sum);
-}
-
 bool IsYearlyKind(int kind) {
     return kind == grid_kind::AccountResults || kind == grid_kind::CombinedResults || kind == grid_kind::PensionResults;
 }
 
-// The rows an account holds, without the spare room of arrays that were never trimmed.
-std::vector<std::string> RecordRows(const std::vector<std::string>& records, int count) {
-    if (count <= 0) return {};
-    const std::size_t n = std::min(records.size(), static_cast<std::size_t>(count) + 1);
-    return {records.begin(), records.begin() + static_cast<std::ptrdiff_t>(n)};
+// An amount in whole units as the tables show it, stored as a number; grouped by thousands as a
+// typed "1,234" would be.
+void SetWholeAmount(Worksheet& sheet, long row, long column, double whole) {
+    whole += 0.0;  // no "-0"
+    sheet.SetNumber(row, column, whole, std::fabs(whole) >= 1000 ? "#,##0" : "");
+}
+
+double Whole(Currency amount) { return static_cast<double>(WholeUnits(amount)); }
+
+// A sum of amounts as the table shows each of them, stored as a plain number.
+void SetWholeSum(Worksheet& sheet, long row, long column, std::initializer_list<Currency> amounts) {
+    double sum = 0;
+    for (Currency amount : amounts) sum += Whole(amount);
+    sheet.SetNumber(row, column, sum + 0.0);
+}
+
+std::string PercentFormat(int decimals) {
+    return decimals > 0 ? "0." + std::string(static_cast<std::size_t>(decimals), '0') + "%" : "0%";
+}
+
+// A table cell as its number where it holds one, else its text.
+void SetCell(Worksheet& sheet, long row, long column, const TableCell& cell, const std::string& lead) {
+    switch (cell.kind) {
+        case CellKind::Year: sheet.SetNumber(row, column, cell.value); break;
+        case CellKind::Money: SetWholeAmount(sheet, row, column, RoundHalfAway(cell.value)); break;
+        case CellKind::Percent:
+            sheet.SetNumber(row, column, ShownPercent(static_cast<Single>(cell.value)) / 100.0,
+                            PercentFormat(cell.decimals));
+            break;
+        case CellKind::NoAmount:
+        case CellKind::Text: sheet.SetText(row, column, lead + cell.text); break;
+    }
 }
 
 }  // namespace
@@ -159,33 +153,46 @@ void ExcelExporter::ExportObject(Plan& plan, const ExportedWindow& window, const
     }
 
     if (found.PlanResults) {
+        PLANRESULTS& results = *found.PlanResults;
         if (title == kCombinedYearlyResultsTitle) {
-            const std::vector<std::string>& rows = found.PlanResults->AllResultRows(environment.CalculationIsComplete);
-            ExportGrid(*sheet, title, rows, grid_kind::CombinedResults, 6);
+            if (environment.CalculationIsComplete) {
+                const std::vector<YearlyDataRecord> years = CombinedYears(results);
+                ExportGrid(*sheet, title, CombinedTable(years), grid_kind::CombinedResults, 6, years);
+            } else {
+                ExportGrid(*sheet, title, CombinedNotAvailableTable(), grid_kind::CombinedResults, 6);
+            }
         } else {
-            ExportGrid(*sheet, title, found.PlanResults->EstateRows(), grid_kind::EstateJournal, 3);
+            // The grid's rows: the journal and one spare row, or two empty rows without entries.
+            ResultTable rows = EstateJournalTable(results);
+            if (rows.empty()) rows.push_back(TableRow{});
+            rows.push_back(TableRow{});
+            ExportGrid(*sheet, title, rows, grid_kind::EstateJournal, 3);
         }
     } else if (found.MonteCarloResults) {
-        resultsCount_ = found.MonteCarloResults->ResultsCount();
-        if (ExportGrid(*sheet, title, found.MonteCarloResults->GridRows(), grid_kind::MonteCarlo,
-                       MonteCarlo::GridColumnCount))
-            ExportSimulationSummary(*sheet, *found.MonteCarloResults);
+        const MonteCarlo& results = *found.MonteCarloResults;
+        resultsCount_ = results.ResultsCount();
+        bins_ = results.Histogram();
+        if (ExportGrid(*sheet, title, MonteCarloGridTable(results), grid_kind::MonteCarlo, kMonteCarloGridColumns))
+            ExportSimulationSummary(*sheet, results);
     } else {
         const Account& account = *found.Acct;
-        const bool pension = account.Kind() == AccountKind::Pension;
-        const bool ok = ExportGrid(*sheet, account.Title, RecordRows(account.YearEndRecords(), account.YearEndRecordCount),
-                                   pension ? grid_kind::PensionResults : grid_kind::AccountResults, pension ? 6 : 8);
-        if (ok)
-            ExportGrid(*sheet, account.Title,
-                       RecordRows(account.TransactionRecords(), account.TransactionRecordCount),
-                       grid_kind::AccountJournal, 3);
+        const bool pension = IsPension(account);
+        const std::vector<YearlyDataRecord> years = YearsPosted(account);
+        const ResultTable yearly = years.empty() ? ResultTable{} : AccountYearEndTable(pension, years);
+        const bool ok = ExportGrid(*sheet, account.Title, yearly,
+                                   pension ? grid_kind::PensionResults : grid_kind::AccountResults, pension ? 6 : 8, years);
+        if (ok) {
+            const ResultTable journal =
+                account.TransactionRecordCount > 0 ? AccountJournalTable(account) : ResultTable{};
+            ExportGrid(*sheet, account.Title, journal, grid_kind::AccountJournal, 3);
+        }
     }
 }
 
 // ---- Tables and charts -----------------------------------------------------------------------
 
-bool ExcelExporter::ExportGrid(Worksheet& sheet, const std::string& objectTitle, const std::vector<std::string>& rows,
-                               int kind, int columns) {
+bool ExcelExporter::ExportGrid(Worksheet& sheet, const std::string& objectTitle, const ResultTable& rows, int kind,
+                               int columns, const std::vector<YearlyDataRecord>& years) {
     try {
         // 1. The sheet's first table starts at row 20 under the header line; a journal leaves one
         //    empty row under the table above it.
@@ -202,23 +209,19 @@ bool ExcelExporter::ExportGrid(Worksheet& sheet, const std::string& objectTitle,
         // 2. The rows, the header bold, right-aligned and wrapped.
         const bool journal = kind == grid_kind::AccountJournal || kind == grid_kind::EstateJournal;
         const long first = Cursor.GridRow;
-        std::vector<std::vector<std::string>> table;
-        table.reserve(rows.size());
-        for (const std::string& row : rows) {
-            std::vector<std::string> pieces = SplitPieces(row);
+        for (const TableRow& row : rows) {
             for (int j = 1; j <= columns; ++j) {
-                if (static_cast<std::size_t>(j - 1) >= pieces.size()) break;
-                const std::string& piece = pieces[static_cast<std::size_t>(j - 1)];
-                sheet.SetValue(Cursor.GridRow, j, journal && j == 3 ? "  " + piece : piece);
+                if (static_cast<std::size_t>(j - 1) >= row.size()) break;
+                const TableCell& cell = row[static_cast<std::size_t>(j - 1)];
+                SetCell(sheet, Cursor.GridRow, j, cell, journal && j == 3 ? "  " : "");
                 if (Cursor.GridRow == first) {
                     sheet.SetHorizontal(Cursor.GridRow, j,
                                         kind == grid_kind::EstateJournal && j == 3 ? HAlign::Center : HAlign::Right);
                     sheet.SetBold(Cursor.GridRow, j);
                     sheet.SetWrap(Cursor.GridRow, j);
                 }
-                if (piece.rfind("**", 0) == 0) sheet.SetHorizontal(Cursor.GridRow, j, HAlign::Right);
+                if (cell.kind == CellKind::NoAmount) sheet.SetHorizontal(Cursor.GridRow, j, HAlign::Right);
             }
-            table.push_back(std::move(pieces));
             Cursor.GridRow += 1;
         }
 
@@ -248,11 +251,11 @@ bool ExcelExporter::ExportGrid(Worksheet& sheet, const std::string& objectTitle,
         // 5. The chart of the kind; a journal has none.
         if (kind == grid_kind::AccountJournal) return true;
         if (IsYearlyKind(kind))
-            ExportYearlyChart(sheet, objectTitle, table, kind, columns);
+            ExportYearlyChart(sheet, objectTitle, rows, years, kind, columns);
         else if (kind == grid_kind::EstateJournal)
             ExportEstatePie(sheet);
         else
-            ExportMonteCarloChart(sheet, table);
+            ExportMonteCarloChart(sheet);
         return true;
     } catch (const std::exception& e) {
         exportFailed_ = true;
@@ -311,37 +314,39 @@ Chart& ExcelExporter::AddChartObject(Worksheet& sheet, int kind) {
     return sheet.Charts.back();
 }
 
-void ExcelExporter::ExportYearlyChart(Worksheet& sheet, const std::string& title,
-                                      const std::vector<std::vector<std::string>>& table, int kind, int columns) {
+void ExcelExporter::ExportYearlyChart(Worksheet& sheet, const std::string& title, const ResultTable& table,
+                                      const std::vector<YearlyDataRecord>& years, int kind, int columns) {
     Chart& chart = AddChartObject(sheet, kind);
 
-    // The data block right of the table: the year and the four graphed quantities.
+    // The data block right of the table: the year and the four graphed quantities of each year.
     const long c0 = columns + 5;
     const char* headings[] = {"Year", "Balance", "Additions", "Deletions", "Retiree Payout"};
     for (long k = 0; k < 5; ++k) sheet.SetValue(kFirstTableRow, c0 + k, headings[k]);
     long row = kFirstTableRow;
     for (std::size_t i = 1; i < table.size(); ++i) {
-        const std::vector<std::string>& p = table[i];
         ++row;
-        std::string values[5];
-        values[0] = Piece(p, 0);
-        if (kind == grid_kind::CombinedResults) {
-            values[1] = Piece(p, 1);
-            values[2] = Piece(p, 2);
-            values[3] = Piece(p, 3);
-            values[4] = Piece(p, 4);
-        } else if (kind == grid_kind::AccountResults) {
-            values[1] = Piece(p, 1);
-            values[2] = SumOfPieces(p, {2, 3});     // earnings and receipts
-            values[3] = SumOfPieces(p, {4, 5, 6});  // taxes, transfers out and payout
-            values[4] = Piece(p, 6);
-        } else {
-            values[1] = "0";  // a pension has no balance
-            values[2] = Piece(p, 1);
-            values[3] = SumOfPieces(p, {2, 3});  // tax and payout
-            values[4] = Piece(p, 3);
+        if (i > years.size()) {
+            // A row without figures (the "N/A" row) is repeated as it reads.
+            const std::string text = table[i].empty() ? std::string() : table[i][0].text;
+            for (long k = 0; k < 5; ++k) sheet.SetText(row, c0 + k, text);
+            continue;
         }
-        for (long k = 0; k < 5; ++k) sheet.SetValue(row, c0 + k, values[k]);
+        const YearlyDataRecord& r = years[i - 1];
+        sheet.SetNumber(row, c0, r.CurrentYear);
+        if (kind == grid_kind::CombinedResults) {
+            SetWholeAmount(sheet, row, c0 + 1, Whole(r.YearsStartingBalance));
+            SetWholeAmount(sheet, row, c0 + 2, Whole(r.YearsAdditions));
+            SetWholeAmount(sheet, row, c0 + 3, Whole(r.YearsExpenses));
+        } else if (kind == grid_kind::AccountResults) {
+            SetWholeAmount(sheet, row, c0 + 1, Whole(r.YearsStartingBalance));
+            SetWholeSum(sheet, row, c0 + 2, {r.YearsIncome, r.YearsReceipts});
+            SetWholeSum(sheet, row, c0 + 3, {r.YearsTaxPayments, r.YearsTransfers, r.YearsNetPayout});
+        } else {
+            sheet.SetNumber(row, c0 + 1, 0);  // a pension has no balance
+            SetWholeAmount(sheet, row, c0 + 2, Whole(r.YearsIncome));
+            SetWholeSum(sheet, row, c0 + 3, {r.YearsTaxPayments, r.YearsNetPayout});
+        }
+        SetWholeAmount(sheet, row, c0 + 4, Whole(r.YearsNetPayout));
     }
     // Without a heading over the years, they serve as the category labels.
     sheet.ClearCell(kFirstTableRow, c0);
@@ -421,7 +426,7 @@ void ExcelExporter::ExportEstatePie(Worksheet& sheet) {
     sheet.SetValue(19, c0, "Chart Data Range");
     for (long i = 0; i < n; ++i) {
         sheet.SetValue(20, c0 + i, slices[static_cast<std::size_t>(i)].Label);
-        sheet.SetValue(21, c0 + i, FormatMoney(slices[static_cast<std::size_t>(i)].Amount));
+        SetWholeAmount(sheet, 21, c0 + i, Whole(slices[static_cast<std::size_t>(i)].Amount));
         sheet.SetColumnWidth(c0 + i, 20);
     }
 
@@ -453,7 +458,7 @@ void ExcelExporter::ExportEstatePie(Worksheet& sheet) {
     ColorPieSlices(chart, sheet, labels, colors);
 }
 
-void ExcelExporter::ExportMonteCarloChart(Worksheet& sheet, const std::vector<std::vector<std::string>>& table) {
+void ExcelExporter::ExportMonteCarloChart(Worksheet& sheet) {
     Chart& chart = AddChartObject(sheet, grid_kind::MonteCarlo);
 
     // 1. Taller rows above the table give the chart its room.
@@ -464,11 +469,10 @@ void ExcelExporter::ExportMonteCarloChart(Worksheet& sheet, const std::vector<st
     sheet.SetValue(kFirstTableRow, c0, "Final Estate Value");
     sheet.SetValue(kFirstTableRow, c0 + 1, "Percent Probability");
     long row = kFirstTableRow;
-    for (std::size_t i = 1; i < table.size(); ++i) {
-        const std::string range = Piece(table[i], 3);
+    for (const HistogramBin& bin : bins_) {
         ++row;
-        sheet.SetValue(row, c0, range.substr(0, range.find(' ')));
-        sheet.SetValue(row, c0 + 1, Piece(table[i], 4));
+        SetCell(sheet, row, c0, MoneyCell(bin.lower), "");
+        SetCell(sheet, row, c0 + 1, ProbabilityCell(bin.probability), "");
     }
 
     // 3. The columns.

@@ -18,6 +18,7 @@
 #include "export/workbook.h"
 #include "model/plan.h"
 #include "montecarlo/monte_carlo.h"
+#include "present/result_tables.h"
 #include "present/results_view.h"
 
 namespace kel {
@@ -98,11 +99,12 @@ public:
     // Null after a failure, which was shown.
     Worksheet* CreateWorksheet(const std::string& title);
 
-    // One table of the given kind from tab-separated rows (row 0 the header), written from row 20
-    // (a journal one row under the sheet's first table), and the kind's chart. `objectTitle`
-    // titles the yearly chart. False after a failure, which was shown.
-    bool ExportGrid(Worksheet& sheet, const std::string& objectTitle, const std::vector<std::string>& rows, int kind,
-                    int columns);
+    // One table of the given kind (row 0 the header), written from row 20 (a journal one row under
+    // the sheet's first table), amounts and years as numbers, and the kind's chart. A yearly
+    // chart's figures come from `years`, one per table row; `objectTitle` titles it. False after
+    // a failure, which was shown.
+    bool ExportGrid(Worksheet& sheet, const std::string& objectTitle, const ResultTable& rows, int kind, int columns,
+                    const std::vector<YearlyDataRecord>& years = {});
 
     // The simulation's summary below its table (one empty row under it), away from the chart's data
     // in columns J and K: the funded-every-year line, the first years short of the payout, and
@@ -128,10 +130,10 @@ public:
 
 private:
     void ShowFailure(const std::string& text);
-    void ExportYearlyChart(Worksheet& sheet, const std::string& title, const std::vector<std::vector<std::string>>& table,
-                           int kind, int columns);
+    void ExportYearlyChart(Worksheet& sheet, const std::string& title, const ResultTable& table,
+                           const std::vector<YearlyDataRecord>& years, int kind, int columns);
     void ExportEstatePie(Worksheet& sheet);
-    void ExportMonteCarloChart(Worksheet& sheet, const std::vector<std::vector<std::string>>& table);
+    void ExportMonteCarloChart(Worksheet& sheet);
     Chart& AddChartObject(Worksheet& sheet, int kind);
 
     Host& host_;
@@ -144,6 +146,7 @@ private:
     GraphSeriesTicks ticks_;
     EstateGraphTotals estate_;
     int resultsCount_ = 0;
+    std::vector<HistogramBin> bins_;
 };
 
 // Colours the points of a pie chart's first series: each point gets the colour of the slice whose

@@ -114,6 +114,13 @@ void Worksheet::SetValue(long row, long column, const std::string& text) {
     if (v.Type == Cell::Kind::Number) cell.Style.NumberFormat = v.NumberFormat;
 }
 
+void Worksheet::SetText(long row, long column, const std::string& text) {
+    Cell& cell = At(row, column);
+    cell.Type = text.empty() ? Cell::Kind::Empty : Cell::Kind::Text;
+    cell.Number = 0;
+    cell.Text = text;
+}
+
 void Worksheet::SetNumber(long row, long column, double value, const std::string& numberFormat) {
     Cell& cell = At(row, column);
     cell.Type = Cell::Kind::Number;

@@ -132,6 +132,8 @@ public:
     // Assigns a text as typed text (ReadTypedText); the cell keeps its looks, and a number keeps
     // the format the text implies.
     void SetValue(long row, long column, const std::string& text);
+    // Stores a text as it is (an empty text empties the cell); the cell keeps its looks.
+    void SetText(long row, long column, const std::string& text);
     // Stores a number with a display format (empty: General).
     void SetNumber(long row, long column, double value, const std::string& numberFormat = "");
     // Empties the cell's value and its looks.

@@ -1,10 +1,10 @@
 #include "model/accounts.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
 
-#include "core/formats.h"
 
 namespace kel {
 
@@ -67,76 +67,61 @@ CollectionBase& Account::WizardGetChildCollection(int ChildCollectionIndex) {
     }
 }
 
-void Account::ReDimGraphLabelText(Integer Count) { ReDim(graphLabelText_, Count); }
 void Account::ReDimYearlyData(Integer Count) { ReDim(yearlyData_, Count); }
-void Account::ReDimYearEndRecords(Integer Count) { ReDim(yearEndRecords_, Count); }
-void Account::ReDimTransactionRecords(Integer Count) { ReDim(transactionRecords_, Count); }
 
-Integer Account::UboundGraphLabelText() const { return Ubound(graphLabelText_); }
 Integer Account::UboundYearlyData() const { return Ubound(yearlyData_); }
-Integer Account::UboundYearEndRecords() const { return Ubound(yearEndRecords_); }
-Integer Account::UboundTransactionRecords() const { return Ubound(transactionRecords_); }
 
-void Account::PostGraphLabelText(Integer Index, const std::string& Data) {
-    At(graphLabelText_, Index) = Data;
-}
-
-void Account::PostYearEndRecords(Integer Index, const std::string& Data) {
-    At(yearEndRecords_, Index) = Data;
-}
-
-void Account::PostYearlyData(Integer Index, Integer CurrentYear, Currency StartingBalance, Currency Additions,
-                             Currency Expenses, Currency NetPayout, Currency EndingBalance) {
-    At(yearlyData_, Index) =
-        YearlyDataRecord{CurrentYear, StartingBalance, Additions, Expenses, NetPayout, EndingBalance};
-}
+void Account::PostYearlyData(Integer Index, const YearlyDataRecord& data) { At(yearlyData_, Index) = data; }
 
 void Account::LogJournalEntry(Integer CurrentYear, Currency Amount, const std::string& TheEvent) {
     if (!KeepResultRecords) return;
-    if (TransactionRecordCount == 0) {
-        ReDimTransactionRecords(0);
-        transactionRecords_[0] = kJournalHeader;
+    JournalEntry entry;
+    entry.CurrentYear = CurrentYear;
+    if (Amount == kNotEnteredMoney) {
+        entry.Kind = JournalEvent::Notice;
+    } else {
+        entry.Amount = Amount;
+        if (CurrentYear == 0) entry.Kind = JournalEvent::Warning;
     }
-    TransactionRecordCount = Increment(TransactionRecordCount);
-    if (TransactionRecordCount > UboundTransactionRecords()) {
-        ReDimTransactionRecords(GrownBound(TransactionRecordCount));
-    }
-    std::string amountText = Amount == kNotEnteredMoney ? std::string(kNoAmountText) : FormatMoney(Amount);
-    At(transactionRecords_, TransactionRecordCount) =
-        std::to_string(CurrentYear) + "\t" + amountText + "\t" + TheEvent;
+    entry.TheEvent = TheEvent;
+    LogJournalEntry(std::move(entry));
 }
 
-void Account::PostYearEnd(const std::string& headerRow, const std::string& row,
-                          const YearlyDataRecord& data) {
+void Account::LogJournalEntry(JournalEntry entry) {
+    if (!KeepResultRecords) return;
+    if (TransactionRecordCount == 0) journal_.clear();
+    TransactionRecordCount = Increment(TransactionRecordCount);
+    journal_.push_back(std::move(entry));
+    journalStarted_ = true;
+}
+
+void Account::PostYearEnd(const YearlyDataRecord& data) {
     if (!KeepResultRecords) return;
     YearEndRecordCount = Increment(YearEndRecordCount);
     const Integer count = YearEndRecordCount;
-    if (count > UboundGraphLabelText()) ReDimGraphLabelText(GrownBound(count));
     if (count > UboundYearlyData()) ReDimYearlyData(GrownBound(count));
-    if (count > UboundYearEndRecords()) ReDimYearEndRecords(GrownBound(count));
-    if (count == 1) PostYearEndRecords(0, headerRow);
-    PostYearEndRecords(count, row);
-    PostYearlyData(count, data.CurrentYear, data.YearsStartingBalance, data.YearsAdditions,
-                   data.YearsExpenses, data.YearsNetPayout, data.YearsEndingBalance);
-    PostGraphLabelText(count, std::to_string(data.CurrentYear));
+    YearlyDataRecord record = data;
+    record.YearsIncome = YearsIncome;
+    record.YearsReceipts = YearsReceipts;
+    record.YearsTaxPayments = YearsTaxPayments;
+    record.YearsTransfers = YearsTransfers;
+    PostYearlyData(count, record);
 }
 
 void Account::ResetResultRecords() {
     if (!KeepResultRecords) return;
-    ReDimGraphLabelText(0);
     ReDimYearlyData(0);
-    ReDimYearEndRecords(0);
     YearEndRecordCount = 0;
-    ReDimTransactionRecords(0);
+    journal_.clear();
     TransactionRecordCount = 0;
+    journalStarted_ = true;
 }
 
 void Account::TrimResultRecords() {
     if (!KeepResultRecords) return;
-    ReDimGraphLabelText(YearEndRecordCount);
     ReDimYearlyData(YearEndRecordCount);
-    ReDimYearEndRecords(YearEndRecordCount);
-    ReDimTransactionRecords(TransactionRecordCount);
+    journal_.resize(static_cast<std::size_t>(std::max<int>(0, TransactionRecordCount)));
+    journalStarted_ = true;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // each class adds its own inputs and working state. ObjectType (and Kind()) tells the class.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@ namespace kel {
 
 enum class AccountKind { Asset, Ira, Pension, Annuity, Insurance };
 
-// One year of one account (or, summed, of the household).
+// One year of one account (or, summed, of the household): the five figures of the graph, and for
+// an account the totals they are made of, which its year-end table shows. The household's sums
+// leave those at 0.
 struct YearlyDataRecord {
     Integer CurrentYear = 0;
     Currency YearsStartingBalance;
@@ -24,12 +27,30 @@ struct YearlyDataRecord {
     Currency YearsExpenses;
     Currency YearsNetPayout;
     Currency YearsEndingBalance;
+    // (Initialized here so that the figures alone may be given.)
+    Currency YearsIncome{};  // earnings; a pension's income
+    Currency YearsReceipts{};
+    Currency YearsTaxPayments{};
+    Currency YearsTransfers{};
     friend bool operator==(const YearlyDataRecord&, const YearlyDataRecord&) = default;
 };
 
-// The journal's header row and the amount text of events without an amount.
-inline const std::string kJournalHeader = "Year\tAmount\tEvent";
-inline constexpr const char* kNoAmountText = "******";
+// What a journal entry records.
+enum class JournalEvent {
+    Movement,  // money that came in, went out or was taxed
+    Notice,    // an event without an amount (a death, a change of owner)
+    Warning,   // a plan error found while calculating, outside any plan year
+};
+
+// One entry of an account's journal.
+struct JournalEntry {
+    Integer CurrentYear = 0;
+    JournalEvent Kind = JournalEvent::Movement;
+    std::optional<Currency> Amount;  // none for a notice
+    std::string Counterpart;         // the other account or person, where the caller knows it
+    std::string TheEvent;
+    friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
+};
 
 class Account : public PlanObject {
 public:
@@ -133,40 +154,39 @@ public:
     // 5 Transfers, anything else Beneficiaries.
     CollectionBase& WizardGetChildCollection(int ChildCollectionIndex);
 
-    // Result arrays. Count 0 gives a fresh empty array with indexes 0..20; Count > 0 resizes to
-    // 0..Count keeping what fits. A negative Count throws std::invalid_argument.
-    void ReDimGraphLabelText(Integer Count);
+    // The yearly data: index 0 unused, one record per year from 1. Count 0 gives a fresh empty
+    // array with indexes 0..20; Count > 0 resizes to 0..Count keeping what fits. A negative Count
+    // throws std::invalid_argument.
     void ReDimYearlyData(Integer Count);
-    void ReDimYearEndRecords(Integer Count);
-    void ReDimTransactionRecords(Integer Count);
     // Upper index of the array; -1 before it was first dimensioned.
-    Integer UboundGraphLabelText() const;
     Integer UboundYearlyData() const;
-    Integer UboundYearEndRecords() const;
-    Integer UboundTransactionRecords() const;
     // An Index outside the array throws std::out_of_range.
-    void PostGraphLabelText(Integer Index, const std::string& Data);
-    void PostYearEndRecords(Integer Index, const std::string& Data);
-    void PostYearlyData(Integer Index, Integer CurrentYear, Currency YearsStartingBalance,
-                        Currency YearsAdditions, Currency YearsExpenses, Currency YearsNetPayout,
-                        Currency YearsEndingBalance);
-    // Appends "year<TAB>amount<TAB>event" to the journal, writing the header first when the
-    // journal is empty; an Amount of exactly -1 shows "******".
+    void PostYearlyData(Integer Index, const YearlyDataRecord& data);
+    // Appends an entry to the journal. An Amount of exactly -1 is an event without an amount (a
+    // notice); an entry outside a plan year (year 0) is a warning.
     void LogJournalEntry(Integer CurrentYear, Currency Amount, const std::string& TheEvent);
+    void LogJournalEntry(JournalEntry entry);
 
-    // The year-end steps shared by every calculator: count the year, grow the three yearly arrays
-    // in steps of 20, write the header row at the first year, then post the row, the figures and
-    // the graph label (the year as digits) at the new count.
-    void PostYearEnd(const std::string& headerRow, const std::string& row, const YearlyDataRecord& data);
+    // The year-end step shared by every calculator: count the year, grow the yearly data in steps
+    // of 20 and post the year's figures at the new count, with the account's year totals (income,
+    // receipts, tax payments, transfers) as they stand.
+    void PostYearEnd(const YearlyDataRecord& data);
+    // The form the pension calculator still calls: it names its heading and formats the year's
+    // row itself, but tables are made from the figures, so both texts are dropped.
+    void PostYearEnd(const std::string& /*heading*/, const std::string& /*row*/, const YearlyDataRecord& data) {
+        PostYearEnd(data);
+    }
     // Start of a calculation: discard the old records.
     void ResetResultRecords();
-    // End of a calculation: trim every array to its record count.
+    // End of a calculation: trim the yearly data to its record count.
     void TrimResultRecords();
 
-    const std::vector<std::string>& GraphLabelText() const { return graphLabelText_; }
     const std::vector<YearlyDataRecord>& YearlyData() const { return yearlyData_; }
-    const std::vector<std::string>& YearEndRecords() const { return yearEndRecords_; }
-    const std::vector<std::string>& TransactionRecords() const { return transactionRecords_; }
+    // The journal's entries in the order they were made (TransactionRecordCount of them).
+    const std::vector<JournalEntry>& Journal() const { return journal_; }
+    // True once the journal was started by a calculation or a first entry (a table of the journal
+    // of an account never calculated has no rows at all, not even its heading).
+    bool JournalStarted() const { return journalStarted_; }
 
 protected:
     // Sets ObjectType and draws the next RecipientIndex (throws ModelError when exhausted).
@@ -177,10 +197,9 @@ protected:
 
 private:
     AccountKind kind_;
-    std::vector<std::string> graphLabelText_;
     std::vector<YearlyDataRecord> yearlyData_;
-    std::vector<std::string> yearEndRecords_;
-    std::vector<std::string> transactionRecords_;
+    std::vector<JournalEntry> journal_;
+    bool journalStarted_ = false;
 };
 
 // Any account that is not an annuity, insurance, IRA or pension, including trusts ("asset").

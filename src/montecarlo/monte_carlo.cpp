@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 
-#include "core/formats.h"
 
 namespace kel {
 
@@ -38,8 +37,6 @@ int BinOf(double x, const std::array<Single, Bins>& bounds) {
     }
     return -1;
 }
-
-std::string Row(const std::string& a, const std::string& b) { return a + "\t" + b; }
 
 Single Share(int count, int n) { return static_cast<Single>(static_cast<double>(count) / n); }
 
@@ -112,10 +109,11 @@ void MonteCarlo::PopulateMonteCarloGrid(Host& host, Currency target) {
         host.DoEvents();
     }
 
-    probabilityRows_.clear();
+    using Kind = ProbabilityRow::Kind;
+    probabilityTable_.clear();
+    allTrialsEqual_ = min == max;
     if (min != max) {
-        probabilityRows_.push_back(Row(ProbabilityHeading, EstateHeading));
-        probabilityRows_.push_back(Row("close to 0%", FormatMoney(max)));
+        probabilityTable_.push_back({Kind::CloseToNone, 0, max.ToDouble()});
         const double targetValue = target.ToDouble();
         int cumulative = 0;
         for (int k = 10; k >= 2; --k) {
@@ -123,20 +121,18 @@ void MonteCarlo::PopulateMonteCarloGrid(Host& host, Currency target) {
             const Single p = Share(cumulative, n);
             const double lower = bounds[static_cast<std::size_t>(k - 2)];
             const double upper = bounds[static_cast<std::size_t>(k - 1)];
-            if (target > Currency() && lower < targetValue && targetValue < upper) {
-                probabilityRows_.push_back(Row("Target=" + FormatProbability(p), FormatMoney(target)));
-            }
-            probabilityRows_.push_back(Row(FormatProbability(p), FormatMoney(lower)));
+            if (target > Currency() && lower < targetValue && targetValue < upper)
+                probabilityTable_.push_back({Kind::Target, p, targetValue});
+            probabilityTable_.push_back({Kind::Share, p, lower});
         }
         if (zeros > 0) {
-            probabilityRows_.push_back(Row(FormatProbability(Share(n - zeros, n)), FormatMoney(smallestPositive)));
-            probabilityRows_.push_back(Row(FormatProbability(Share(zeros, n)), "Your estate is 0"));
+            probabilityTable_.push_back({Kind::Share, Share(n - zeros, n), smallestPositive.ToDouble()});
+            probabilityTable_.push_back({Kind::ZeroEstates, Share(zeros, n), 0});
         } else {
-            probabilityRows_.push_back(Row("close to 100%", FormatMoney(min)));
+            probabilityTable_.push_back({Kind::CloseToAll, 0, min.ToDouble()});
         }
     } else {
-        probabilityRows_.push_back(Row(ProbabilityHeading, "That Estate Is"));
-        probabilityRows_.push_back(Row("close to 100%", FormatMoney(min)));
+        probabilityTable_.push_back({Kind::CloseToAll, 0, min.ToDouble()});
     }
 
     // Twenty bins for the histogram.
@@ -146,22 +142,10 @@ void MonteCarlo::PopulateMonteCarloGrid(Host& host, Currency target) {
         const int bin = BinOf(results_[i].ToDouble(), bounds20);
         if (bin >= 0) ++counts20[static_cast<std::size_t>(bin)];
     }
-    histogramRows_.clear();
-    histogramRows_.push_back(Row("Final Estate Value", "Probability"));
-    std::vector<std::string> ranges;
+    histogram_.clear();
     for (std::size_t k = 0; k < 20; ++k) {
-        const std::string lowerEdge = k == 0 ? FormatMoney(min) : FormatMoney(static_cast<double>(bounds20[k - 1]));
-        const std::string probability = FormatProbability(Share(counts20[k], n));
-        histogramRows_.push_back(Row(lowerEdge, probability));
-        ranges.push_back(Row(lowerEdge + " - " + FormatMoney(static_cast<double>(bounds20[k])), probability));
-    }
-
-    // The table and the histogram side by side, a blank column between them.
-    gridRows_.clear();
-    gridRows_.push_back(probabilityRows_[0] + "\t\t" + histogramRows_[0]);
-    for (std::size_t j = 1; j <= 20; ++j) {
-        const std::string table = j < probabilityRows_.size() ? probabilityRows_[j] : Row("", "");
-        gridRows_.push_back(table + "\t\t" + ranges[j - 1]);
+        const double lower = k == 0 ? min.ToDouble() : static_cast<double>(bounds20[k - 1]);
+        histogram_.push_back({lower, static_cast<double>(bounds20[k]), Share(counts20[k], n)});
     }
 }
 

@@ -15,14 +15,33 @@ namespace kel {
 // A probability as the tables show it: "#0%" from 10 %, "#.0%" from 1 %, "0.#0%" below, "0%" for 0.
 std::string FormatProbability(Single P);
 
+// One row of the probability table: how likely the final estate is to exceed an amount.
+struct ProbabilityRow {
+    enum class Kind {
+        CloseToNone,  // "close to 0%": the largest estate
+        Share,        // the probability and the bound it is for
+        Target,       // the probability at the target, marked as such
+        CloseToAll,   // "close to 100%": the smallest estate
+        ZeroEstates,  // the share of trials that ended with nothing
+    };
+    Kind kind = Kind::Share;
+    Single probability = 0;  // Share, Target and ZeroEstates
+    double estate = 0;       // the amount; none for ZeroEstates
+    friend bool operator==(const ProbabilityRow&, const ProbabilityRow&) = default;
+};
+
+// One bin of the histogram: its edges and the share of trials that fell in it.
+struct HistogramBin {
+    double lower = 0;
+    double upper = 0;
+    Single probability = 0;
+    friend bool operator==(const HistogramBin&, const HistogramBin&) = default;
+};
+
 class MonteCarlo {
 public:
     std::string ObjectType = "montecarloresults";
     std::string Title = "Monte Carlo Simulation";
-
-    // Column headings of the probability table.
-    static inline const std::string ProbabilityHeading = "Probability Is";
-    static inline const std::string EstateHeading = "That Estate Is More Than";
 
     // Number of trial results collected.
     int ResultsCount() const { return resultsCount_; }
@@ -33,7 +52,7 @@ public:
     // the trial fell short of the required payout (0 when it never did).
     void LogMonteCarloIteration(Currency Result, Integer FirstShortfallYear = 0);
 
-    // Builds the probability table, the histogram and the grid rows from the results; `target` is
+    // Builds the probability table and the histogram from the results; `target` is
     // the ending estate of the last plain calculation, marked in the table when above 0. Lets the
     // host run pending events after every result. Nothing happens without results.
     void PopulateMonteCarloGrid(Host& host, Currency target);
@@ -43,12 +62,12 @@ public:
     // Each result's first year short of the required payout, 0 for a trial funded every year.
     const std::vector<Integer>& FirstShortfallYears() const { return firstShortfallYears_; }
 
-    // Tab-separated rows, row 0 the headings; rebuilt by PopulateMonteCarloGrid.
-    const std::vector<std::string>& ProbabilityRows() const { return probabilityRows_; }
-    const std::vector<std::string>& HistogramRows() const { return histogramRows_; }
-    const std::vector<std::string>& GridRows() const { return gridRows_; }
-    // The grid's column count.
-    static constexpr int GridColumnCount = 5;
+    // Rebuilt by PopulateMonteCarloGrid. Every trial ended with the same estate when the table is
+    // the single "close to 100%" row of AllTrialsEqual.
+    const std::vector<ProbabilityRow>& ProbabilityTable() const { return probabilityTable_; }
+    bool AllTrialsEqual() const { return allTrialsEqual_; }
+    // The twenty bins, lowest first.
+    const std::vector<HistogramBin>& Histogram() const { return histogram_; }
 
     // The simulation's random numbers. They live with the plan's results so that a negative seed
     // continues the previous simulation's sequence.
@@ -58,9 +77,9 @@ private:
     std::vector<Currency> results_;
     int resultsCount_ = 0;
     std::vector<Integer> firstShortfallYears_;
-    std::vector<std::string> probabilityRows_;
-    std::vector<std::string> histogramRows_;
-    std::vector<std::string> gridRows_;
+    std::vector<ProbabilityRow> probabilityTable_;
+    bool allTrialsEqual_ = false;
+    std::vector<HistogramBin> histogram_;
 };
 
 }  // namespace kel

@@ -30,15 +30,15 @@ std::string MissingFormatMessage(int columns) {
     return "Missing format string to print " + std::to_string(columns) + " grid columns";
 }
 
-bool PrintTextTable(PrintDocument& document, Host* host, const std::vector<std::string>& rows, int columns) {
+bool PrintTextTable(PrintDocument& document, Host* host, const ResultTable& rows, int columns) {
     PrintTable table;
     table.formats = PrintTableFormat(columns);
     if (table.formats.empty()) {
         if (host != nullptr) host->ShowMessage(MissingFormatMessage(columns), mb::OKOnly | mb::Exclamation, kAppTitle);
         return false;
     }
-    auto row = [&](const std::string& text, bool header) {
-        PrintRow r{SplitCells(text), header};
+    auto row = [&](const TableRow& cells, bool header) {
+        PrintRow r{CellTexts(cells), header};
         if (r.cells.size() > table.formats.size()) r.cells.resize(table.formats.size());
         table.rows.push_back(std::move(r));
     };
@@ -49,7 +49,7 @@ bool PrintTextTable(PrintDocument& document, Host* host, const std::vector<std::
     };
     headingAndFirstRow();
     for (std::size_t j = 2; j < rows.size(); ++j) {
-        if (rows[j].rfind("zzz", 0) == 0) {
+        if (!rows[j].empty() && rows[j][0].text.rfind("zzz", 0) == 0) {
             headingAndFirstRow();
         } else if (!rows[j].empty()) {
             // Empty rows are the spare rows kept at the end of a journal, not content.
@@ -202,8 +202,7 @@ void AddWindowSections(PrintDocument& document, const PrintRequest& request, con
             document.Picture(GraphPicture(ResultGraphFor(source, tag, request.checks), kPrintEstateGraphHeight));
             document.Paragraph("Journal Of Estate Transactions", true);
             const ResultRows rows = ResultRowsFor(source, tag, TableChoice::YearlyTotals);
-            const std::vector<std::string> printed =
-                RowsShown(rows.gridKind, rows.rows, source.CalculationIsComplete());
+            const ResultTable printed = RowsShown(rows.gridKind, rows.rows, source.CalculationIsComplete());
             PrintTextTable(document, source.host, printed, 3);
             break;
         }
@@ -214,7 +213,7 @@ void AddWindowSections(PrintDocument& document, const PrintRequest& request, con
             document.Picture(GraphPicture(ResultGraphFor(source, tag, request.checks), kPrintEstateGraphHeight));
             document.Paragraph("");
             document.Paragraph(found.MonteCarloResults->Title, true);
-            if (!rows.rows.empty()) PrintTextTable(document, source.host, rows.rows, MonteCarlo::GridColumnCount);
+            if (!rows.rows.empty()) PrintTextTable(document, source.host, rows.rows, kMonteCarloGridColumns);
             // The funded-every-year share and the percentiles in a paragraph after the table.
             const std::vector<std::string> summary = SimulationSummaryFor(source);
             if (!summary.empty()) document.Paragraph("");

@@ -113,11 +113,11 @@ std::string ShortDate(Date d);
 // The page text of the running line with the number in place of "%d".
 std::string PageLabel(const std::string& pageText, int page);
 
-// Adds a table of tab-separated rows (row 0 the heading) under the column formats for `columns`.
-// Row 0, when not empty, is printed with row 1; a row that begins with "zzz" is a break at which
-// rows 0 and 1 are printed again. For a count without formats the host shows the missing-format
-// message and nothing is added.
-bool PrintTextTable(PrintDocument& document, Host* host, const std::vector<std::string>& rows, int columns);
+// Adds a table (row 0 the heading) under the column formats for `columns`. Row 0, when not empty,
+// is printed with row 1; a row whose first cell begins with "zzz" is a break at which rows 0 and 1
+// are printed again; empty rows are left out. For a count without formats the host shows the
+// missing-format message and nothing is added.
+bool PrintTextTable(PrintDocument& document, Host* host, const ResultTable& rows, int columns);
 
 // What the outline shows, one line per visible row.
 std::vector<OutlinePictureLine> OutlinePicture(Plan& plan);

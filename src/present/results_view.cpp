@@ -6,9 +6,7 @@
 
 #include "core/formats.h"
 #include "core/numbers.h"
-#include "engine/account_records.h"
 #include "engine/plan_results.h"
-#include "model/number_entry.h"
 #include "model/registry.h"
 #include "montecarlo/monte_carlo.h"
 #include "montecarlo/simulation_summary.h"
@@ -40,21 +38,6 @@ std::string ResultsHeading(const std::string& title, int resultsCount) {
 }
 
 // ---- Tables -----------------------------------------------------------------------------------
-
-std::vector<std::string> SplitCells(const std::string& row) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    while (start < row.size()) {
-        const std::size_t tab = row.find('\t', start);
-        if (tab == std::string::npos) {
-            cells.push_back(row.substr(start));
-            break;
-        }
-        cells.push_back(row.substr(start, tab - start));
-        start = tab + 1;
-    }
-    return cells;
-}
 
 namespace {
 
@@ -93,55 +76,36 @@ constexpr int kTrailingColumnWidth = 80;
 
 }  // namespace
 
-std::vector<std::string> RowsShown(int gridKind, const std::vector<std::string>& rows, bool calculationIsComplete) {
+ResultTable RowsShown(int gridKind, const ResultTable& rows, bool calculationIsComplete) {
     const bool journal = gridKind == grid_kind::AccountJournal || gridKind == grid_kind::EstateJournal;
-    if (journal && !calculationIsComplete)
-        return {kJournalHeader, kNotAvailable + "\t" + kNotAvailable + "\t" + kCalculationDataNotAvailable};
+    if (journal && !calculationIsComplete) return JournalNotAvailableTable();
     return rows;
 }
 
-GridContent FillGridFromRows(int gridKind, const std::vector<std::string>& rows, bool calculationIsComplete) {
-    const std::vector<std::string> used = RowsShown(gridKind, rows, calculationIsComplete);
+GridContent FillGridFromRows(int gridKind, const ResultTable& rows, bool calculationIsComplete) {
+    const ResultTable used = RowsShown(gridKind, rows, calculationIsComplete);
 
     GridContent grid;
     grid.filled = true;
     if (used.empty()) return grid;
-    const std::vector<std::string> headings = SplitCells(used[0]);
+    const TableRow& headings = used[0];
     for (std::size_t c = 0; c < headings.size(); ++c) {
         const int column = static_cast<int>(c) + 1;
-        grid.columns.push_back({headings[c], ColumnWidth(gridKind, column), ColumnAlignment(gridKind, column)});
+        grid.columns.push_back({headings[c].text, ColumnWidth(gridKind, column), ColumnAlignment(gridKind, column)});
     }
     for (int i = 0; i < 2; ++i) grid.columns.push_back({"", kTrailingColumnWidth, CellAlignment::Center});
 
     for (std::size_t j = 1; j < used.size(); ++j) {
-        std::vector<std::string> cells = SplitCells(used[j]);
+        TableRow cells = used[j];
         if (cells.size() > grid.columns.size()) cells.resize(grid.columns.size());
         grid.rows.push_back(std::move(cells));
     }
     return grid;
 }
 
-std::vector<std::string> AccountYearEndRows(const Account& account, bool calculationIsComplete) {
-    const bool pension = account.Kind() == AccountKind::Pension;
-    const std::string& header = pension ? kPensionYearEndHeader : kAccountYearEndHeader;
-    if (!calculationIsComplete) {
-        const std::size_t columns = pension ? 4 : 8;
-        std::string na = kNotAvailable;
-        for (std::size_t c = 1; c < columns; ++c) na += "\t" + kNotAvailable;
-        return {header, na};
-    }
-    const auto& all = account.YearEndRecords();
-    std::vector<std::string> rows{header};
-    for (int i = 1; i <= account.YearEndRecordCount && i < static_cast<int>(all.size()); ++i) rows.push_back(all[i]);
-    return rows;
-}
-
-std::vector<std::string> AccountJournalRows(const Account& account) {
-    const auto& all = account.TransactionRecords();
-    std::vector<std::string> rows{kJournalHeader};
-    for (int i = 1; i <= account.TransactionRecordCount && i < static_cast<int>(all.size()); ++i)
-        rows.push_back(all[i]);
-    return rows;
+ResultTable AccountYearEndRows(const Account& account, bool calculationIsComplete) {
+    if (!calculationIsComplete) return AccountYearEndNotAvailableTable(IsPension(account));
+    return AccountYearEndTable(IsPension(account), YearsPosted(account));
 }
 
 // ---- Graphs -----------------------------------------------------------------------------------
@@ -159,15 +123,18 @@ int YearLabelEvery(int numPoints) {
 }
 
 std::optional<YearlyGraph> DrawYearlyGraph(bool calculationIsComplete, const SeriesChecks& checks,
-                                           const std::vector<std::string>& labels,
                                            const std::vector<YearlyDataRecord>& yearlyData) {
     if (!calculationIsComplete) return std::nullopt;
-    // Index 0 of both arrays is unused; a graph needs two years.
-    const int years = std::min(static_cast<int>(labels.size()), static_cast<int>(yearlyData.size())) - 1;
+    // Index 0 is unused; a graph needs two years.
+    const int years = static_cast<int>(yearlyData.size()) - 1;
     if (years < 2) return std::nullopt;
 
     YearlyGraph graph;
-    graph.labels.assign(labels.begin() + 1, labels.begin() + 1 + years);
+    // A year no account posted has no label.
+    for (int i = 1; i <= years; ++i) {
+        const Integer year = yearlyData[static_cast<std::size_t>(i)].CurrentYear;
+        graph.labels.push_back(year == 0 ? std::string() : std::to_string(year));
+    }
     graph.labelEvery = YearLabelEvery(years);
     struct Set {
         const char* legend;
@@ -226,15 +193,14 @@ std::string FormatScaledLabel(double value) {
     return text;
 }
 
-std::optional<Histogram> DrawHistogramGraph(const std::vector<std::string>& histogramRows) {
-    if (histogramRows.size() < 2) return std::nullopt;
+std::optional<Histogram> DrawHistogramGraph(const std::vector<HistogramBin>& bins) {
+    if (bins.empty()) return std::nullopt;
     std::vector<double> edges;
     Histogram histogram;
-    for (std::size_t i = 1; i < histogramRows.size(); ++i) {
-        const std::vector<std::string> cells = SplitCells(histogramRows[i]);
-        // Amounts with thousands separators and probabilities with "%", read in any locale.
-        edges.push_back(cells.empty() ? 0.0 : ParseNumber(cells[0]));
-        histogram.values.push_back(cells.size() > 1 ? ParseNumber(cells[1]) : 0.0);
+    for (const HistogramBin& bin : bins) {
+        // Edges in whole units and probabilities in percent, as the table shows them.
+        edges.push_back(RoundHalfAway(bin.lower));
+        histogram.values.push_back(ShownPercent(bin.probability));
     }
 
     const double last = edges.back();
@@ -263,16 +229,6 @@ bool ResultsSource::CalculationIsComplete() const {
            plan->PlanResults->CalculationIsComplete();
 }
 
-namespace {
-
-template <class T>
-std::vector<T> UpTo(const std::vector<T>& all, int count) {
-    const std::size_t n = std::min(all.size(), static_cast<std::size_t>(std::max(0, count)) + 1);
-    return std::vector<T>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
-}
-
-}  // namespace
-
 ResultRows ResultRowsFor(const ResultsSource& source, const std::string& title, TableChoice choice) {
     if (source.plan == nullptr) return {};
     Plan& plan = *source.plan;
@@ -282,24 +238,20 @@ ResultRows ResultRowsFor(const ResultsSource& source, const std::string& title, 
             if (!plan.MonteCarloResults || plan.MonteCarloResults->ResultsCount() == 0) return {};
             HeadlessHost quiet;
             plan.MonteCarloResults->PopulateMonteCarloGrid(source.host ? *source.host : quiet, source.target);
-            return {grid_kind::MonteCarlo, plan.MonteCarloResults->GridRows()};
+            return {grid_kind::MonteCarlo, MonteCarloGridTable(*plan.MonteCarloResults)};
         }
         case ResultWindowKind::Estate: {
             FoundObject found = FindObjectByTitle(plan, title);
-            if (!found.PlanResults) return {grid_kind::EstateJournal, {kJournalHeader}};
-            std::vector<std::string> rows = found.PlanResults->EstateRows();
-            if (rows.empty() || rows[0].empty()) {
-                rows.assign(1, kJournalHeader);
-            }
+            ResultTable rows = found.PlanResults ? EstateJournalTable(*found.PlanResults) : ResultTable{};
+            if (rows.empty()) return {grid_kind::EstateJournal, {JournalHeadings()}};
+            // The grid keeps one spare row under the entries.
+            rows.push_back(TableRow{});
             return {grid_kind::EstateJournal, rows};
         }
         case ResultWindowKind::Combined: {
             FoundObject found = FindObjectByTitle(plan, title);
-            if (!found.PlanResults) {
-                PLANRESULTS empty;
-                return {grid_kind::Combined, empty.AllResultRows(false)};
-            }
-            return {grid_kind::Combined, found.PlanResults->AllResultRows(complete)};
+            if (!found.PlanResults || !complete) return {grid_kind::Combined, CombinedNotAvailableTable()};
+            return {grid_kind::Combined, CombinedTable(CombinedYears(*found.PlanResults))};
         }
         case ResultWindowKind::Account: {
             FoundObject found = FindObjectByTitle(plan, title);
@@ -307,9 +259,9 @@ ResultRows ResultRowsFor(const ResultsSource& source, const std::string& title, 
             Account& account = *found.Acct;
             if (choice == TableChoice::TransactionJournal) {
                 account.JournalGridColumns = 3;
-                return {grid_kind::AccountJournal, AccountJournalRows(account)};
+                return {grid_kind::AccountJournal, AccountJournalTable(account)};
             }
-            const bool pension = account.Kind() == AccountKind::Pension;
+            const bool pension = IsPension(account);
             account.ResultsGridColumns = static_cast<Integer>(pension ? 4 : 8);
             return {pension ? grid_kind::PensionYearly : grid_kind::AccountYearly, AccountYearEndRows(account, complete)};
         }
@@ -330,7 +282,7 @@ ResultGraph ResultGraphFor(const ResultsSource& source, const std::string& title
     switch (ResultWindowKindOf(title)) {
         case ResultWindowKind::MonteCarlo: {
             if (!plan.MonteCarloResults || plan.MonteCarloResults->ResultsCount() == 0) return std::monostate{};
-            if (auto histogram = DrawHistogramGraph(plan.MonteCarloResults->HistogramRows())) return *histogram;
+            if (auto histogram = DrawHistogramGraph(plan.MonteCarloResults->Histogram())) return *histogram;
             return std::monostate{};
         }
         case ResultWindowKind::Estate: {
@@ -343,7 +295,7 @@ ResultGraph ResultGraphFor(const ResultsSource& source, const std::string& title
             FoundObject found = FindObjectByTitle(plan, title);
             if (!found.PlanResults) return std::monostate{};
             PLANRESULTS& results = *found.PlanResults;
-            if (auto graph = DrawYearlyGraph(complete, checks, results.YearLabels(), results.CombinedYearlyData()))
+            if (auto graph = DrawYearlyGraph(complete, checks, results.CombinedYearlyData()))
                 return *graph;
             return std::monostate{};
         }
@@ -351,8 +303,9 @@ ResultGraph ResultGraphFor(const ResultsSource& source, const std::string& title
             FoundObject found = FindObjectByTitle(plan, title);
             if (!found.Acct) return std::monostate{};
             const Account& account = *found.Acct;
-            if (auto graph = DrawYearlyGraph(complete, checks, UpTo(account.GraphLabelText(), account.YearEndRecordCount),
-                                             UpTo(account.YearlyData(), account.YearEndRecordCount)))
+            std::vector<YearlyDataRecord> years = YearsPosted(account);
+            years.insert(years.begin(), YearlyDataRecord{});  // index 0 unused
+            if (auto graph = DrawYearlyGraph(complete, checks, years))
                 return *graph;
             return std::monostate{};
         }

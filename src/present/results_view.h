@@ -13,6 +13,7 @@
 #include "core/host.h"
 #include "model/accounts.h"
 #include "model/plan.h"
+#include "present/result_tables.h"
 
 namespace kel {
 
@@ -51,10 +52,6 @@ struct SeriesChecks {
 
 // ---- Tables -----------------------------------------------------------------------------------
 
-inline const std::string kCalculationDataNotAvailable =
-    "Calculation data not available. Calculate the plan results to see data.";
-inline const std::string kNotAvailable = "N/A";
-
 // The grid kinds: their column widths (grid pixels) differ.
 namespace grid_kind {
 inline constexpr int AccountYearly = 1;
@@ -75,28 +72,22 @@ struct GridColumn {
 
 struct GridContent {
     std::vector<GridColumn> columns;  // the headings, then two empty trailing columns
-    std::vector<std::vector<std::string>> rows;  // never more cells than columns
+    std::vector<TableRow> rows;       // never more cells than columns
     // False when there was nothing to fill (a simulation without results): the window shows an
     // empty table.
     bool filled = false;
 };
 
-// The cells of a tab-separated row. A row ends at its last tab or at the end of its text, so a
-// trailing tab adds no empty cell; a leading tab gives an empty first cell.
-std::vector<std::string> SplitCells(const std::string& row);
-
 // The rows a table shows: without a completed calculation a journal (kinds 2 and 3) is replaced by
 // the "not available" row.
-std::vector<std::string> RowsShown(int gridKind, const std::vector<std::string>& rows, bool calculationIsComplete);
+ResultTable RowsShown(int gridKind, const ResultTable& rows, bool calculationIsComplete);
 
 // Row 0 holds the headings, rows 1.. the cells, as RowsShown gives them.
-GridContent FillGridFromRows(int gridKind, const std::vector<std::string>& rows, bool calculationIsComplete);
+GridContent FillGridFromRows(int gridKind, const ResultTable& rows, bool calculationIsComplete);
 
-// The account's year-end rows up to its record count, or its kind's header and a row of "N/A"
+// The account's year-end rows up to its record count, or its kind's headings and a row of "N/A"
 // without a completed calculation.
-std::vector<std::string> AccountYearEndRows(const Account& account, bool calculationIsComplete);
-// The account's journal up to its record count; just the header when it has no entries.
-std::vector<std::string> AccountJournalRows(const Account& account);
+ResultTable AccountYearEndRows(const Account& account, bool calculationIsComplete);
 
 // ---- Graphs -----------------------------------------------------------------------------------
 
@@ -127,10 +118,9 @@ struct YearlyGraph {
     std::vector<int> LabelledPoints() const;
 };
 
-// Yearly figures and their labels as the records keep them: index 0 unused, 1.. one per year.
-// Nothing is drawn without a completed calculation or with fewer than two years.
+// Yearly figures as the records keep them: index 0 unused, 1.. one per year, labelled by their
+// year. Nothing is drawn without a completed calculation or with fewer than two years.
 std::optional<YearlyGraph> DrawYearlyGraph(bool calculationIsComplete, const SeriesChecks& checks,
-                                           const std::vector<std::string>& labels,
                                            const std::vector<YearlyDataRecord>& yearlyData);
 // NumPoints / 4 rounded, above 4 points; 1 otherwise.
 int YearLabelEvery(int numPoints);
@@ -164,9 +154,8 @@ struct Histogram {
 inline const std::string kFinalEstateValue = "Final Estate Value";
 inline const std::string kPercentProbability = "Percent Probability";
 
-// From the histogram rows (row 0 a header, then lower edge and probability text). Nothing without
-// rows.
-std::optional<Histogram> DrawHistogramGraph(const std::vector<std::string>& histogramRows);
+// From the histogram's bins: their lower edges and probabilities. Nothing without bins.
+std::optional<Histogram> DrawHistogramGraph(const std::vector<HistogramBin>& bins);
 
 // A value with at most two decimals, no trailing zeros: 2.5, 12, 0.25.
 std::string FormatScaledLabel(double value);
@@ -195,14 +184,14 @@ struct ResultsSource {
 // names nothing.
 struct ResultRows {
     int gridKind = 0;
-    std::vector<std::string> rows;
+    ResultTable rows;
 };
 ResultRows ResultRowsFor(const ResultsSource& source, const std::string& title, TableChoice choice);
 
 // The window's table.
 GridContent ResultGridFor(const ResultsSource& source, const std::string& title, TableChoice choice);
 
-// The window's graph. The histogram is drawn from the rows that ResultRowsFor built last.
+// The window's graph. The histogram is drawn from the bins that ResultRowsFor built last.
 ResultGraph ResultGraphFor(const ResultsSource& source, const std::string& title, const SeriesChecks& checks);
 
 // What the simulation window shows under its heading, in plain words: the share of trials funded

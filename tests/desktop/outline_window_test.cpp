@@ -673,7 +673,7 @@ TEST_F(OutlineWindowTest, JourneyReadingTheResults) {
     Calculate();
     auto* account = Outline().ResultWindowFor("Joint Brokerage Account");
     ASSERT_NE(account, nullptr);
-    const std::vector<std::vector<std::string>> yearly = account->Table().rows;
+    const std::vector<TableRow> yearly = account->Table().rows;
     int fills = account->GridFills();
     int draws = account->GraphDraws();
     account->OptionJournal()->click();
@@ -744,9 +744,9 @@ TEST_F(OutlineWindowTest, JourneyUncertainty) {
     EXPECT_TRUE(simulation->IsShown());
     bool targetRow = false;
     for (const auto& row : simulation->Table().rows) {
-        if (!row.empty() && row[0].rfind("Target=", 0) == 0) {
+        if (!row.empty() && row[0].text.rfind("Target=", 0) == 0) {
             targetRow = true;
-            EXPECT_EQ(row[1], FormatMoney(target));
+            EXPECT_EQ(row[1].text, FormatMoney(target));
         }
     }
     EXPECT_TRUE(targetRow);

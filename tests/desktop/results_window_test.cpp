@@ -20,7 +20,7 @@
 #include <QPieSeries>
 #include <QPointer>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QValueAxis>
 
 #include "desktop/print_preview.h"
@@ -32,18 +32,16 @@
 namespace kel::test {
 namespace {
 
-QStringList Headers(QTableWidget* table) {
+QStringList Headers(QTableView* table) {
     QStringList headers;
-    for (int c = 0; c < table->columnCount(); ++c) headers << table->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        headers << table->model()->headerData(c, Qt::Horizontal).toString();
     return headers;
 }
 
-QStringList RowText(QTableWidget* table, int row) {
+QStringList RowText(QTableView* table, int row) {
     QStringList cells;
-    for (int c = 0; c < table->columnCount(); ++c) {
-        const QTableWidgetItem* item = table->item(row, c);
-        cells << (item ? item->text() : QString());
-    }
+    for (int c = 0; c < table->model()->columnCount(); ++c) cells << table->model()->index(row, c).data().toString();
     return cells;
 }
 
@@ -79,7 +77,7 @@ TEST_F(CoupleWindows, EachKindShowsItsHeadingFramesTableAndGraph) {
     EXPECT_FALSE(combined.TableFrame()->isVisibleTo(&combined));
     EXPECT_EQ(Headers(combined.GridView()), (QStringList{"Year", "Start Balance", "Total Additions", "Total Deletions",
                                                          "Retiree Payout", "End Balance", "", ""}));
-    EXPECT_EQ(combined.GridView()->item(0, 0)->text(), "2026");
+    EXPECT_EQ(combined.GridView()->model()->index(0, 0).data().toString(), "2026");
     EXPECT_EQ(combined.GraphView()->chart()->series().size(), 4);
 
     FormDisplay estate(couple->Context());
@@ -109,11 +107,11 @@ TEST_F(CoupleWindows, EachKindShowsItsHeadingFramesTableAndGraph) {
     for (int c = 0; c < 10; ++c) {
         EXPECT_GE(asset.GridView()->columnWidth(c), widths[c]) << c;
         EXPECT_GE(asset.GridView()->columnWidth(c),
-                  metrics.horizontalAdvance(asset.GridView()->horizontalHeaderItem(c)->text()))
+                  metrics.horizontalAdvance(asset.GridView()->model()->headerData(c, Qt::Horizontal).toString()))
             << c;
     }
-    EXPECT_EQ(asset.GridView()->currentRow(), 0);
-    EXPECT_EQ(asset.GridView()->currentColumn(), 0);
+    EXPECT_EQ(asset.GridView()->currentIndex().row(), 0);
+    EXPECT_EQ(asset.GridView()->currentIndex().column(), 0);
 }
 
 TEST_F(CoupleWindows, ACheckBoxRedrawsOnlyTheGraphAndAnOptionRefillsOnlyTheTable) {
@@ -122,7 +120,7 @@ TEST_F(CoupleWindows, ACheckBoxRedrawsOnlyTheGraphAndAnOptionRefillsOnlyTheTable
     window.DisplayCalculations(account);
     const int fills = window.GridFills();
     const int draws = window.GraphDraws();
-    const int years = window.GridView()->rowCount();
+    const int years = window.GridView()->model()->rowCount();
 
     window.CheckBalance()->click();
     EXPECT_EQ(window.GraphDraws(), draws + 1);
@@ -139,24 +137,24 @@ TEST_F(CoupleWindows, ACheckBoxRedrawsOnlyTheGraphAndAnOptionRefillsOnlyTheTable
     EXPECT_EQ(window.GraphDraws(), draws + 1);
     EXPECT_EQ(Headers(window.GridView()), (QStringList{"Year", "Amount", "Event", "", ""}));
     window.OptionYearlyTotals()->click();
-    EXPECT_EQ(window.GridView()->rowCount(), years);
+    EXPECT_EQ(window.GridView()->model()->rowCount(), years);
 }
 
 TEST_F(CoupleWindows, AfterAChangeTheTablesShowNotAvailable) {
     const std::string account = couple->plan.Assets.Item(1).Title;
     FormDisplay window(couple->Context());
     window.DisplayCalculations(account);
-    ASSERT_GT(window.GridView()->rowCount(), 1);
+    ASSERT_GT(window.GridView()->model()->rowCount(), 1);
 
     couple->done = false;  // the plan changed after its calculation
     window.DisplayCalculations(account);
-    ASSERT_EQ(window.GridView()->rowCount(), 1);
+    ASSERT_EQ(window.GridView()->model()->rowCount(), 1);
     EXPECT_EQ(RowText(window.GridView(), 0).mid(0, 8), QStringList(8, QString("N/A")));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(window.Graph()));
     EXPECT_TRUE(window.GraphView()->chart()->series().isEmpty());
 
     window.OptionJournal()->click();
-    ASSERT_EQ(window.GridView()->rowCount(), 1);
+    ASSERT_EQ(window.GridView()->model()->rowCount(), 1);
     EXPECT_EQ(RowText(window.GridView(), 0).mid(0, 3),
               (QStringList{"N/A", "N/A", "Calculation data not available. Calculate the plan results to see data."}));
 }
@@ -188,7 +186,7 @@ TEST_F(CoupleWindows, ClosingHidesTheWindowWithItsContentsUntilTheResultsAreDisc
     window->DisplayCalculations("Combined Yearly Results");
     sub->show();
     window->CheckPayout()->click();
-    const int rows = window->GridView()->rowCount();
+    const int rows = window->GridView()->model()->rowCount();
     ASSERT_TRUE(window->IsShown());
 
     sub->close();
@@ -203,7 +201,7 @@ TEST_F(CoupleWindows, ClosingHidesTheWindowWithItsContentsUntilTheResultsAreDisc
     EXPECT_FALSE(sub->isHidden());
     EXPECT_TRUE(window->IsShown());
     EXPECT_EQ(told.back(), std::make_pair(window, true));
-    EXPECT_EQ(window->GridView()->rowCount(), rows);
+    EXPECT_EQ(window->GridView()->model()->rowCount(), rows);
     EXPECT_FALSE(window->CheckPayout()->isChecked());
     EXPECT_EQ(window->Heading()->text(), "Retirement Kelvandrum Results - Combined Yearly Results");
 
@@ -256,7 +254,7 @@ TEST(ResultGraphs, APlanOfOneYearDrawsNoYearlyGraph) {
     ASSERT_TRUE(small.Calculate());
     FormDisplay window(small.Context());
     window.DisplayCalculations("Savings");
-    EXPECT_EQ(window.GridView()->rowCount(), 1);
+    EXPECT_EQ(window.GridView()->model()->rowCount(), 1);
     EXPECT_TRUE(window.GraphView()->chart()->series().isEmpty());
     window.DisplayCalculations("Combined Yearly Results");
     EXPECT_TRUE(window.GraphView()->chart()->series().isEmpty());
@@ -305,8 +303,8 @@ TEST(ResultGraphs, AHistogramOfMillionsIsLabelledInMillions) {
     EXPECT_EQ(window.Heading()->text(),
               "Retirement Kelvandrum Results - Percent Probability Of Estate Value - 21 Trials");
     EXPECT_FALSE(window.SeriesFrame()->isVisibleTo(&window));
-    EXPECT_EQ(window.GridView()->columnCount(), 7);
-    EXPECT_EQ(window.GridView()->rowCount(), 20);
+    EXPECT_EQ(window.GridView()->model()->columnCount(), 7);
+    EXPECT_EQ(window.GridView()->model()->rowCount(), 20);
     QChart* chart = window.GraphView()->chart();
     auto* edges = qobject_cast<QBarCategoryAxis*>(Axis(chart, Qt::AlignBottom));
     ASSERT_NE(edges, nullptr);

@@ -4,7 +4,7 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "desktop/result_charts.h"
 #include "desktop/results_window.h"
@@ -40,7 +40,7 @@ TEST(SimulationSummaryWindow, TheSimulationWindowShowsTheSummaryUnderItsHeading)
     // Between the heading and the graph; the table and the histogram stay as they were.
     EXPECT_GT(summary->y(), window.Heading()->y());
     EXPECT_LT(summary->y() + summary->height(), window.GraphView()->mapTo(&window, QPoint(0, 0)).y());
-    EXPECT_EQ(window.GridView()->rowCount(), 20);
+    EXPECT_EQ(window.GridView()->model()->rowCount(), 20);
     EXPECT_EQ(window.Heading()->text(),
               "Retirement Kelvandrum Results - Percent Probability Of Estate Value - 4 Trials");
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/record_lines.h"
+
 #include "engine/phase_codes.h"
 #include "engine_fixture.h"
 
@@ -138,7 +140,7 @@ TEST_F(AccountTaxes, EarlyAnnuityWithdrawalPaysAPenaltyOnItsTaxablePart) {
         EXPECT_EQ(TaxOnWithdrawal(*ctx, c.code, Money(10000), 2030, annuity), Money(c.tax));
         if (c.tax == 3500) {
             EXPECT_EQ(annuity.TransactionRecordCount, 1);
-            EXPECT_EQ(annuity.TransactionRecords()[1],
+            EXPECT_EQ(JournalLines(annuity)[1],
                       "2030\t1,000\tPenalty tax due for early withdrawal of taxable amount: 10,000");
         } else {
             EXPECT_EQ(annuity.TransactionRecordCount, 0);
@@ -218,7 +220,7 @@ TEST_F(AccountTaxes, CapitalGainShareOnTaxFreeEarningsWarnsOncePerAccount) {
     ASSERT_EQ(p.host.Messages().size(), 1u);
     EXPECT_EQ(p.host.Messages()[0].text, text);
     EXPECT_EQ(p.host.Messages()[0].buttons, mb::OKCancel | mb::Exclamation);
-    EXPECT_EQ(asset->TransactionRecords()[1], "0\t0\t" + text);
+    EXPECT_EQ(JournalLines(*asset)[1], "0\t0\t" + text);
     EXPECT_FALSE(ctx->CalculationCancelled);
 
     // Cancel in that box stops the calculation.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/record_lines.h"
+
 #include "core/formats.h"
 #include "engine/account_calculators.h"
 #include "engine/account_records.h"
@@ -22,8 +24,8 @@ std::string Row(const char* year, const char* start, const char* earnings, const
            transfers + "\t" + payout + "\t" + end;
 }
 
-const std::string& LastRow(const Account& account) {
-    return account.YearEndRecords()[account.YearEndRecordCount];
+std::string LastRow(const Account& account) {
+    return YearEndLines(account)[account.YearEndRecordCount];
 }
 
 // One annuity carried through plan years by hand, phase by phase.
@@ -75,7 +77,7 @@ TEST(AnnuityPlan, VariableAnnuityAccumulatesThenPaysALifeAnnuityFixedInItsCommen
     // in) covers the payment until 2035, when only 3,684.7508 of gain is left: that much is taxed
     // and the contribution value falls to the balance after the payment.
     EXPECT_EQ(annuity.SingleLifeAnnuityAmount, Money(9021.7498));
-    EXPECT_EQ(annuity.YearEndRecords(),
+    EXPECT_EQ(YearEndLines(annuity),
               (std::vector<std::string>{kAccountYearEndHeader,
                                         Row("2030", "100,000", "5,000", "10,000", "0", "0", "0", "115,000"),
                                         Row("2031", "115,000", "5,750", "10,000", "0", "0", "0", "130,750"),
@@ -123,8 +125,8 @@ TEST(AnnuityPlan, AccumulatingAnnuityMakesUpAShortfallPayingOutItsGainFirst) {
     ASSERT_TRUE(ctx.CalculationIsComplete);
     EXPECT_TRUE(p.host.Messages().empty());
 
-    ASSERT_GE(annuity.YearEndRecords().size(), 2u);
-    EXPECT_EQ(annuity.YearEndRecords()[1],
+    ASSERT_GE(YearEndLines(annuity).size(), 2u);
+    EXPECT_EQ(YearEndLines(annuity)[1],
               Row("2030", "100,000", "5,000", "0", "3,000", "0", "20,000", "82,000"));
     ASSERT_FALSE(contributions.empty());
     EXPECT_EQ(contributions[0], Money(82000));
@@ -209,7 +211,7 @@ TEST_F(AnnuityYears, NormalAnnuityOnlyPaysItsTermAndItsContributionValueKeepsPar
     // left. Then the payments are contributions, untaxed, until 2033 asks 6,000 of a balance of
     // 2,000: the 4,000 beyond the contributions is taxed and the year ends at 0, not below. 2034
     // pays out of nothing, all taxable.
-    EXPECT_EQ(annuity->YearEndRecords(),
+    EXPECT_EQ(YearEndLines(*annuity),
               (std::vector<std::string>{kAccountYearEndHeader,
                                         Row("2030", "20,000", "0", "0", "1,000", "0", "5,000", "14,000"),
                                         Row("2031", "14,000", "0", "0", "0", "0", "6,000", "8,000"),

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/record_lines.h"
+
 #include "engine/account_calculators.h"
 #include "engine/account_records.h"
 #include "engine/phase_codes.h"
@@ -43,7 +45,7 @@ TEST_F(SingleAssetPlan, ThreeYearsOfEarningsTaxAndBalances) {
     // 2030: 100,000 x 0.05 = 5,000.0001; tax 5,000.0001 x 0.2 = 1,000.00003 -> 1,000.
     // 2031: 104,000.0001 x 0.05 = 5,200.0001; tax 1,040.00004 -> 1,040.
     // 2032: 108,160.0002 x 0.05 = 5,408.0001; tax 1,081.60004 -> 1,081.
-    const std::vector<std::string>& rows = asset->YearEndRecords();
+    const std::vector<std::string>& rows = YearEndLines(*asset);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], Row("Year", "Start Balance", "Earnings", "Receipts", "Tax Payments", "Transfers Out",
                            "Retiree Payout", "End Balance"));
@@ -53,22 +55,22 @@ TEST_F(SingleAssetPlan, ThreeYearsOfEarningsTaxAndBalances) {
 
     const std::vector<YearlyDataRecord>& data = asset->YearlyData();
     ASSERT_EQ(data.size(), 4u);
-    EXPECT_EQ(data[1], (YearlyDataRecord{2030, Money(100000), Money(5000.0001), Money(1000), Money(0),
+    EXPECT_EQ(GraphFigures(data[1]), (YearlyDataRecord{2030, Money(100000), Money(5000.0001), Money(1000), Money(0),
                                          Money(104000.0001)}));
-    EXPECT_EQ(data[2], (YearlyDataRecord{2031, Money(104000.0001), Money(5200.0001), Money(1040), Money(0),
+    EXPECT_EQ(GraphFigures(data[2]), (YearlyDataRecord{2031, Money(104000.0001), Money(5200.0001), Money(1040), Money(0),
                                          Money(108160.0002)}));
-    EXPECT_EQ(data[3], (YearlyDataRecord{2032, Money(108160.0002), Money(5408.0001), Money(1081), Money(0),
+    EXPECT_EQ(GraphFigures(data[3]), (YearlyDataRecord{2032, Money(108160.0002), Money(5408.0001), Money(1081), Money(0),
                                          Money(112487.0003)}));
-    EXPECT_EQ(asset->GraphLabelText(), (std::vector<std::string>{"", "2030", "2031", "2032"}));
+    EXPECT_EQ(GraphLabels(*asset), (std::vector<std::string>{"", "2030", "2031", "2032"}));
     EXPECT_EQ(asset->YearsEndingBalance, Money(112487.0003));
 
     // The only events are Pat's death in the last year; without beneficiaries the balance stays.
-    EXPECT_EQ(asset->TransactionRecords(),
+    EXPECT_EQ(JournalLines(*asset),
               (std::vector<std::string>{"Year\tAmount\tEvent", "2032\t******\tDeath of Pat, age 72",
                                         "2032\t112,487\tBalance remaining, no beneficiaries"}));
 
     // The principal's account counts for the household; the estate is taken at the end of 2031.
-    const auto& combined = p.Results().AllResultRows(true);
+    const auto& combined = CombinedLines(p.Results());
     ASSERT_EQ(combined.size(), 4u);
     EXPECT_EQ(combined[1], "2030\t100,000\t5,000\t1,000\t0\t104,000");
     EXPECT_EQ(combined[3], "2032\t108,160\t5,408\t1,081\t0\t112,487");
@@ -93,9 +95,9 @@ TEST_F(SingleAssetPlan, FirstYearThatIsTheCurrentYearEarnsOnlyWhenCalculatedByJu
         ASSERT_TRUE(ctx.CalculationIsComplete);
         EXPECT_EQ(p.params->PlanCalculationStartYear, 2030);
         EXPECT_TRUE(ctx.CreditEarningsThisYear);
-        ASSERT_GE(asset->YearEndRecords().size(), 3u);
-        EXPECT_EQ(asset->YearEndRecords()[1], c.firstRow);
-        EXPECT_EQ(asset->YearEndRecords()[2], c.secondRow);
+        ASSERT_GE(YearEndLines(*asset).size(), 3u);
+        EXPECT_EQ(YearEndLines(*asset)[1], c.firstRow);
+        EXPECT_EQ(YearEndLines(*asset)[2], c.secondRow);
     }
 }
 
@@ -108,8 +110,8 @@ TEST_F(SingleAssetPlan, AccountsOfTrustsAndOtherPersonsStayOutOfTheCombinedResul
     ASSERT_TRUE(ctx.CalculationIsComplete);
 
     EXPECT_TRUE(childs.OwnerIsNotASpouse);
-    EXPECT_EQ(childs.YearEndRecords()[1], "2030\t30,000\t1,500\t0\t300\t0\t0\t31,200");
-    const auto& combined = p.Results().AllResultRows(true);
+    EXPECT_EQ(YearEndLines(childs)[1], "2030\t30,000\t1,500\t0\t300\t0\t0\t31,200");
+    const auto& combined = CombinedLines(p.Results());
     ASSERT_EQ(combined.size(), 4u);
     EXPECT_EQ(combined[1], "2030\t100,000\t5,000\t1,000\t0\t104,000");
     EXPECT_EQ(combined[2], "2031\t104,000\t5,200\t1,040\t0\t108,160");
@@ -155,11 +157,11 @@ TEST_F(AssetPhases, SpentYearlyAccountEndsEveryYearEmptyAndCountsReceiptsAsSpent
     Phase(phase::FINISHCALCULATION, 2032);
 
     // 10,000 x 0.05 = 500.0000, tax 100; the 2,500 received is spent in the year.
-    EXPECT_EQ(asset->YearEndRecords(),
+    EXPECT_EQ(YearEndLines(*asset),
               (std::vector<std::string>{kAccountYearEndHeader, "2030\t10,000\t500\t2,500\t100\t0\t0\t0",
                                         "2031\t0\t0\t0\t0\t0\t0\t0"}));
     EXPECT_EQ(
-        asset->TransactionRecords(),
+        JournalLines(*asset),
         (std::vector<std::string>{"Year\tAmount\tEvent", "2030\t2,500\tWithdrawn and spent this year"}));
     // Counted for the household although its owner is not a principal.
     const auto& data = p.Results().CombinedYearlyData();
@@ -184,10 +186,10 @@ TEST_F(AssetPhases, AccountHandedToBeneficiariesSitsOutLaterYearsButIsTrimmed) {
     Phase(phase::FINISHCALCULATION, 2033);
     EXPECT_EQ(asset->TransactionCode, phase::FINISHCALCULATION);
 
-    ASSERT_EQ(asset->YearEndRecords().size(), 3u);
-    EXPECT_EQ(asset->YearEndRecords()[2], "2031\t10,400\t520\t0\t104\t0\t0\t10,816");
+    ASSERT_EQ(YearEndLines(*asset).size(), 3u);
+    EXPECT_EQ(YearEndLines(*asset)[2], "2031\t10,400\t520\t0\t104\t0\t0\t10,816");
     EXPECT_EQ(asset->UboundYearlyData(), 2);
-    EXPECT_EQ(asset->UboundGraphLabelText(), 2);
+    EXPECT_EQ(asset->UboundYearlyData(), 2);
 }
 
 TEST_F(AssetPhases, MoneyReceivedRaisesTheBasisOfALongTermAccountAndTheAmountBeingDistributed) {

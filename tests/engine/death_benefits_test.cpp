@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/record_lines.h"
+
 #include "core/formats.h"
 #include "engine/account_taxes.h"
 #include "engine/phase_codes.h"
@@ -30,11 +32,7 @@ std::vector<std::string> Texts(const ScriptedHost& host) {
     return out;
 }
 
-std::vector<std::string> EstateRows(EnginePlan& p) {
-    const std::vector<std::string>& rows = p.Results().EstateJournal();
-    const auto count = static_cast<std::ptrdiff_t>(p.Results().EstateEntryCount());
-    return {rows.begin() + 1, rows.begin() + 1 + count};
-}
+std::vector<std::string> EstateRows(EnginePlan& p) { return EstateLines(p.Results()); }
 
 // Pat, a principal, dies in 2031 (71); Lee, the other principal, lives on unless told otherwise.
 // Kim, Ann and Bob are heirs; Dee, an heir, dies in 2031 too. Savings is Pat's, 100,000.
@@ -252,8 +250,8 @@ TEST(DeathBenefits, MoneyThatCannotReachADeadSpousesAccountIsADeletionOfTheHouse
     const std::vector<YearlyDataRecord>& combined = p.Results().CombinedYearlyData();
     ASSERT_EQ(p.Results().LastYearIndex(), 7);
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(combined[i + 1], expected[i]) << 2030 + i;
-    EXPECT_EQ(pats.YearEndRecords()[4], "2033\t70,000\t0\t80,000\t0\t10,000\t0\t140,000");
-    EXPECT_EQ(pats.YearEndRecords()[7], "2036\t120,000\t0\t0\t0\t120,000\t0\t0");
+    EXPECT_EQ(YearEndLines(pats)[4], "2033\t70,000\t0\t80,000\t0\t10,000\t0\t140,000");
+    EXPECT_EQ(YearEndLines(pats)[7], "2036\t120,000\t0\t0\t0\t120,000\t0\t0");
 
     // The failed delivery is reported once for the account; the failed transfer once per run,
     // though it fails each year; the failed benefit once.

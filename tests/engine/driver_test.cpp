@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/record_lines.h"
+
 #include "engine/phase_codes.h"
 #include "engine_fixture.h"
 #include "model/registry.h"
@@ -242,7 +244,7 @@ TEST(CalculatePlan, StopRequestedThroughTheProgressWindowEndsTheRunIncomplete) {
     EXPECT_EQ(p.host.YearTexts(),
               (std::vector<std::string>{"Calculating year 2030", "Calculating year 2031"}));
     EXPECT_EQ(asset.YearEndRecordCount, 1);
-    EXPECT_EQ(asset.UboundYearEndRecords(), 20);  // never trimmed
+    EXPECT_EQ(asset.UboundYearlyData(), 20);  // never trimmed
     EXPECT_EQ(p.session.DeterministicEndingEstate, Money(123));
 
     // The same plan runs to its end when nobody stops it.
@@ -359,9 +361,9 @@ TEST_F(SurplusPlan, SurplusGoesToTheDestinationAccount) {
     CalcContext& ctx = p.Calculate();
     ASSERT_TRUE(ctx.CalculationIsComplete);
     EXPECT_TRUE(p.host.Messages().empty());
-    EXPECT_EQ(reserve->YearEndRecords()[1], "2030\t0\t0\t5,000\t0\t0\t0\t5,000");
+    EXPECT_EQ(YearEndLines(*reserve)[1], "2030\t0\t0\t5,000\t0\t0\t0\t5,000");
     // 5,000 x 0.05 = 250 earned, 50 tax, and the next 5,000.
-    EXPECT_EQ(reserve->YearEndRecords()[2], "2031\t5,000\t250\t5,000\t50\t0\t0\t10,200");
+    EXPECT_EQ(YearEndLines(*reserve)[2], "2031\t5,000\t250\t5,000\t50\t0\t0\t10,200");
 }
 
 TEST_F(SurplusPlan, MissingDestinationIsReportedOnceAtTheFirstSurplus) {
@@ -467,12 +469,12 @@ TEST(CalculatePlan, ThirtyYearsGrowTheRecordArraysAndTrimThemToTheYearsPosted) {
     CalcContext& ctx = p.Calculate();
     ASSERT_TRUE(ctx.CalculationIsComplete);
     EXPECT_EQ(asset.YearEndRecordCount, 30);
-    EXPECT_EQ(asset.UboundYearEndRecords(), 30);
     EXPECT_EQ(asset.UboundYearlyData(), 30);
-    EXPECT_EQ(asset.UboundGraphLabelText(), 30);
-    EXPECT_EQ(asset.YearEndRecords()[21], "2050\t1,000\t0\t0\t0\t0\t0\t1,000");
-    EXPECT_EQ(asset.YearEndRecords()[30], "2059\t1,000\t0\t0\t0\t0\t0\t1,000");
-    EXPECT_EQ(asset.GraphLabelText()[30], "2059");
+    EXPECT_EQ(asset.UboundYearlyData(), 30);
+    EXPECT_EQ(asset.UboundYearlyData(), 30);
+    EXPECT_EQ(YearEndLines(asset)[21], "2050\t1,000\t0\t0\t0\t0\t0\t1,000");
+    EXPECT_EQ(YearEndLines(asset)[30], "2059\t1,000\t0\t0\t0\t0\t0\t1,000");
+    EXPECT_EQ(GraphLabels(asset)[30], "2059");
     EXPECT_EQ(p.Results().LastYearIndex(), 30);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/record_lines.h"
+
 #include <map>
 
 #include "core/formats.h"
@@ -14,11 +16,7 @@ namespace kel::test {
 namespace {
 
 // The estate journal's rows after the header.
-std::vector<std::string> EstateRows(EnginePlan& p) {
-    const std::vector<std::string>& rows = p.Results().EstateJournal();
-    const auto count = static_cast<std::size_t>(p.Results().EstateEntryCount());
-    return {rows.begin() + 1, rows.begin() + 1 + static_cast<std::ptrdiff_t>(count)};
-}
+std::vector<std::string> EstateRows(EnginePlan& p) { return EstateLines(p.Results()); }
 
 const std::string kSeparator = " \t \t ";
 
@@ -481,7 +479,7 @@ TEST(LastPrincipalsEstate, GiftsBequestsAndTaxInTheEstateJournal) {
                   "2031\t742,500\tBeneficiary benefit paid to Kim's Account. Estate tax due.",
                   "2031\t742,500\tBeneficiary benefit paid to Kim. Estate tax due.",
               }));
-    EXPECT_EQ(savings.YearEndRecords()[2], "2031\t1,485,000\t0\t0\t0\t1,485,000\t0\t0");
+    EXPECT_EQ(YearEndLines(savings)[2], "2031\t1,485,000\t0\t0\t0\t1,485,000\t0\t0");
     EXPECT_EQ(Journal(kims),
               (std::vector<std::string>{
                   "2031\t742,500\tReceived money transfer from Pat's Savings. Estate tax due."}));
@@ -579,7 +577,7 @@ TEST(IrrevocableTrustWithoutAnOwner, TakesTenYearsOfGiftsAndItsGainAndInsuranceR
     // Its gain: 58,381.5137; its end: 186,712.0129 + 11,669.5008 + 200,000 = 398,381.5137.
     EXPECT_EQ(ctx.IrrevocableTrustGain, Money(58381.5137));
     EXPECT_EQ(trust.YearsEndingBalance, Money(398381.5137));
-    EXPECT_EQ(trust.YearEndRecords()[1], "2030\t0\t0\t14,000\t0\t0\t0\t14,000");
+    EXPECT_EQ(YearEndLines(trust)[1], "2030\t0\t0\t14,000\t0\t0\t0\t14,000");
     EXPECT_EQ(Journal(trust)[0], "2030\t14,000\tReceived money transfer from Savings");
     EXPECT_EQ(savings.YearsEndingBalance, Money(160000));  // 300,000 - 10 x 14,000
 

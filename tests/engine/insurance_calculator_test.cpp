@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/record_lines.h"
+
 #include <algorithm>
 
 #include "engine/account_calculators.h"
@@ -74,7 +76,7 @@ TEST(InsurancePlan, PremiumsArePaidInUntilTheInsuredOwnerDiesAndTheBenefitGoesTo
     EXPECT_TRUE(p.host.Messages().empty());
 
     // A policy without a cash value shows no balance; the death year is its last.
-    EXPECT_EQ(policy.YearEndRecords(),
+    EXPECT_EQ(YearEndLines(policy),
               (std::vector<std::string>{kAccountYearEndHeader, "2030\t0\t0\t3,000\t0\t0\t0\t0",
                                         "2031\t0\t0\t3,000\t0\t0\t0\t0", "2032\t0\t0\t0\t0\t0\t0\t0"}));
     EXPECT_EQ(policy.BenefitsDue, 2032);
@@ -87,15 +89,15 @@ TEST(InsurancePlan, PremiumsArePaidInUntilTheInsuredOwnerDiesAndTheBenefitGoesTo
                                    "2032\t250,000\tAmount available for beneficiary benefits",
                                    "2032\t250,000\tInsurance benefit paid to Sam Savings",
                                }));
-    ASSERT_GE(p.Results().EstateRows().size(), 2u);
-    EXPECT_EQ(p.Results().EstateRows()[1],
+    ASSERT_GE(EstateLines(p.Results()).size(), 1u);
+    EXPECT_EQ(EstateLines(p.Results())[0],
               "2032\t250,000\tLife benefit paid to to spousal account Sam Savings, not taxed");
-    ASSERT_GE(savings.YearEndRecords().size(), 4u);
+    ASSERT_GE(YearEndLines(savings).size(), 4u);
     // 2030 and 2031 gave 3,000 each; 2032 receives the benefit.
-    EXPECT_EQ(savings.YearEndRecords()[3], "2032\t102,040\t5,102\t250,000\t1,020\t0\t0\t356,122");
+    EXPECT_EQ(YearEndLines(savings)[3], "2032\t102,040\t5,102\t250,000\t1,020\t0\t0\t356,122");
 
     // Premiums are the policy's additions; without a cash value nothing leaves it.
-    EXPECT_EQ(policy.YearlyData()[1],
+    EXPECT_EQ(GraphFigures(policy.YearlyData()[1]),
               (YearlyDataRecord{2030, Money(0), Money(3000), Money(0), Money(0), Money(0)}));
 }
 
@@ -154,7 +156,7 @@ TEST_F(PolicyYears, BenefitFallsDueInTheYearOfTheDeathThatCompletesThePolicy) {
         RunAccountPhase(ctx, life, phase::FINISHCALCULATION, 2037, collected, required);
         // Nothing after the year of payment.
         EXPECT_EQ(life.YearEndRecordCount, c.due - 2030 + 1);
-        EXPECT_EQ(life.YearEndRecords().back().substr(0, 4), std::to_string(c.due));
+        EXPECT_EQ(YearEndLines(life).back().substr(0, 4), std::to_string(c.due));
         int payments = 0;
         for (const std::string& row : Journal(life))
             payments += row.find("Insurance benefit paid") != std::string::npos;
@@ -236,7 +238,7 @@ TEST_F(PolicyYears, OnlyAVariablePolicysCashValueEarnsAndOnlyWhileItsOwnerLives)
         RunAccountPhase(ctx, life, phase::FINISHCALCULATION, 2033, collected, required);
         std::vector<std::string> expected{kAccountYearEndHeader};
         expected.insert(expected.end(), c.rows.begin(), c.rows.end());
-        EXPECT_EQ(life.YearEndRecords(), expected);
+        EXPECT_EQ(YearEndLines(life), expected);
         EXPECT_EQ(life.BenefitsDue, 0);
     }
 }
@@ -279,7 +281,7 @@ TEST_F(PolicyYears, TakesNoPartInDepositsTransfersOrPayoutsButReceivesTransfers)
         }
     }
     EXPECT_EQ(collected, Money(0));
-    EXPECT_EQ(policy->YearEndRecords()[1], "2030\t0\t0\t750\t0\t0\t0\t750");
+    EXPECT_EQ(YearEndLines(*policy)[1], "2030\t0\t0\t750\t0\t0\t0\t750");
     EXPECT_TRUE(Journal(*policy).empty());
 }
 

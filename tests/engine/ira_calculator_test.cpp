@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/record_lines.h"
+
 #include "engine/account_calculators.h"
 #include "engine/account_records.h"
 #include "engine/ira_distribution_rules.h"
@@ -61,15 +63,15 @@ TEST(IraPlan, TraditionalIraGrowsUntaxedAndEveryIraCountsForTheHousehold) {
     EXPECT_EQ(snap.ownerYearsLeft, 63 - 61);
 
     // 100,000 x 0.05 = 5,000.0001, then 105,000.0001 x 0.05 = 5,250.0001; no tax is charged.
-    const std::vector<std::string>& rows = pats.YearEndRecords();
+    const std::vector<std::string>& rows = YearEndLines(pats);
     ASSERT_GE(rows.size(), 3u);
     EXPECT_EQ(rows[0], kAccountYearEndHeader);
     EXPECT_EQ(rows[1], Row("2030", "100,000", "5,000", "0", "0", "0", "0", "105,000"));
     EXPECT_EQ(rows[2], Row("2031", "105,000", "5,250", "0", "0", "0", "0", "110,250"));
     ASSERT_GE(pats.YearlyData().size(), 3u);
-    EXPECT_EQ(pats.YearlyData()[2], (YearlyDataRecord{2031, Money(105000.0001), Money(5250.0001), Money(0),
+    EXPECT_EQ(GraphFigures(pats.YearlyData()[2]), (YearlyDataRecord{2031, Money(105000.0001), Money(5250.0001), Money(0),
                                                       Money(0), Money(110250.0002)}));
-    EXPECT_EQ(pats.GraphLabelText()[1], "2030");
+    EXPECT_EQ(GraphLabels(pats)[1], "2030");
 
     // Kim is not a principal, yet her IRA is part of the combined results: 20,000 x 0.05 = 1,000.0000.
     const std::vector<YearlyDataRecord>& combined = p.Results().CombinedYearlyData();
@@ -85,9 +87,9 @@ TEST(IraPlan, NoEarningsInAFirstYearCalculatedAfterJune) {
     IRA& ira = AddIra(p, "IRA", "Pat", 100000);
     ira.SingleLifeExpectancyPayoutOption = true;
     p.Calculate();
-    ASSERT_GE(ira.YearEndRecords().size(), 3u);
-    EXPECT_EQ(ira.YearEndRecords()[1], Row("2030", "100,000", "0", "0", "0", "0", "0", "100,000"));
-    EXPECT_EQ(ira.YearEndRecords()[2], Row("2031", "100,000", "5,000", "0", "0", "0", "0", "105,000"));
+    ASSERT_GE(YearEndLines(ira).size(), 3u);
+    EXPECT_EQ(YearEndLines(ira)[1], Row("2030", "100,000", "0", "0", "0", "0", "0", "100,000"));
+    EXPECT_EQ(YearEndLines(ira)[2], Row("2031", "100,000", "5,000", "0", "0", "0", "0", "105,000"));
 }
 
 // Pat, born in March 1960, is 70 1/2 in 2030 and must take the minimum from then on; the plan
@@ -114,7 +116,7 @@ TEST(IraPlan, RequiredMinimumByTheUniformTableThenTheRestAsALimitedWithdrawal) {
     // End: 100,000 + 5,000.0001 - 2,499 - 10,000 = 92,501.0001.
     // 2031, divisor 25.3: earnings 4,625.0501; minimum Int(3,656.17) = 3,656, tax 731, net 2,925;
     // then 7,075 needed: gross Int(8,843.7499) = 8,843, tax 1,768, net 7,075. End 84,627.0502.
-    const std::vector<std::string>& rows = ira.YearEndRecords();
+    const std::vector<std::string>& rows = YearEndLines(ira);
     ASSERT_GE(rows.size(), 3u);
     EXPECT_EQ(rows[1], Row("2030", "100,000", "5,000", "0", "2,499", "0", "10,000", "92,501"));
     EXPECT_EQ(rows[2], Row("2031", "92,501", "4,625", "0", "2,499", "0", "10,000", "84,627"));
@@ -153,9 +155,9 @@ TEST(IraPlan, RothIraIsNeverForcedToDistribute) {
     EXPECT_FALSE(snap.mustWithdraw);
     EXPECT_TRUE(snap.mayWithdraw);
     EXPECT_EQ(snap.messages, 0u);
-    ASSERT_GE(roth.YearEndRecords().size(), 3u);
-    EXPECT_EQ(roth.YearEndRecords()[1], Row("2030", "100,000", "5,000", "0", "0", "0", "0", "105,000"));
-    EXPECT_EQ(roth.YearEndRecords()[2], Row("2031", "105,000", "5,250", "0", "0", "0", "0", "110,250"));
+    ASSERT_GE(YearEndLines(roth).size(), 3u);
+    EXPECT_EQ(YearEndLines(roth)[1], Row("2030", "100,000", "5,000", "0", "0", "0", "0", "105,000"));
+    EXPECT_EQ(YearEndLines(roth)[2], Row("2031", "105,000", "5,250", "0", "0", "0", "0", "110,250"));
 }
 
 // The IRA as the plan's only source of a 10,000 payout in 2030, for owners on either side of 59 1/2.
@@ -208,8 +210,8 @@ TEST(IraPlan, ShortfallWithdrawalsAndTheEarlyWithdrawalPenalty) {
         SnapshotAt(p, ctx, 2030, ira, snap);
         CalculatePlan(ctx);
         ASSERT_TRUE(snap.taken);
-        ASSERT_GE(ira.YearEndRecords().size(), 2u);
-        EXPECT_EQ(ira.YearEndRecords()[1], c.row2030);
+        ASSERT_GE(YearEndLines(ira).size(), 2u);
+        EXPECT_EQ(YearEndLines(ira)[1], c.row2030);
         std::vector<std::string> journal2030;
         for (const std::string& line : Journal(ira)) {
             if (line.rfind("2030\t", 0) == 0) journal2030.push_back(line);
@@ -243,7 +245,7 @@ TEST(IraPlan, FixedPayoutIsHonouredBefore59AndAHalfWithThePenalty) {
             "2030\t1,000\tPenalty tax due for early withdrawal of 10,000 (included in tax amount below)",
             "2030\t10,000\tWithdrawal for payout contribution", "2030\t3,000\tTax payment due for withdrawal",
             "2030\t7,000\tRetiree Payout contribution toward 10,000 needed"}));
-    EXPECT_EQ(ira.YearEndRecords()[1], Row("2030", "100,000", "5,000", "0", "3,000", "0", "7,000", "95,000"));
+    EXPECT_EQ(YearEndLines(ira)[1], Row("2030", "100,000", "5,000", "0", "3,000", "0", "7,000", "95,000"));
     ASSERT_EQ(snap.messages, 1u);
     EXPECT_EQ(p.host.Messages()[0].text,
               "Unable to provide required payout of 10,000 in 2030. Only 7,000 available.");
@@ -269,10 +271,10 @@ TEST(IraPlan, OwnersDeathHandsTheIraToItsBeneficiaryInTheDeathYear) {
     EXPECT_TRUE(pats.OwnerDied);
     EXPECT_EQ(pats.OwnerDeathYear, 2032);
     EXPECT_EQ(pats.AccountIsDormantInYear, 2032);
-    ASSERT_EQ(pats.YearEndRecords().size(), 4u);
-    EXPECT_EQ(pats.YearEndRecords()[3], Row("2032", "110,250", "5,513", "0", "0", "115,763", "0", "0"));
-    ASSERT_GE(lees.YearEndRecords().size(), 4u);
-    EXPECT_EQ(lees.YearEndRecords()[3], Row("2032", "0", "0", "115,763", "0", "0", "0", "115,763"));
+    ASSERT_EQ(YearEndLines(pats).size(), 4u);
+    EXPECT_EQ(YearEndLines(pats)[3], Row("2032", "110,250", "5,513", "0", "0", "115,763", "0", "0"));
+    ASSERT_GE(YearEndLines(lees).size(), 4u);
+    EXPECT_EQ(YearEndLines(lees)[3], Row("2032", "0", "0", "115,763", "0", "0", "0", "115,763"));
     EXPECT_EQ(lees.YearlyData()[3].YearsEndingBalance, Money(115762.5003));
 }
 
@@ -496,7 +498,7 @@ TEST_F(IraPhases, ErrorAbandonsThePhaseWithoutRetryAndTheNextPhaseRuns) {
 
     Phase(phase::RECEIVEMONEYTRANSFERS, 2030, Money(2500));
     Phase(phase::FINISHYEARLY, 2030);
-    EXPECT_EQ(ira.YearEndRecords()[1],
+    EXPECT_EQ(YearEndLines(ira)[1],
               Row("2030", "500,000,000,000,000", "0", "2,500", "0", "0", "0", "500,000,000,002,500"));
 }
 
@@ -514,7 +516,7 @@ TEST_F(IraPhases, DormantIraSitsOutLaterYearsButIsTrimmed) {
     EXPECT_EQ(ira.YearsReceipts, Currency());
     Phase(phase::FINISHCALCULATION, 2032);
     EXPECT_EQ(ira.TransactionCode, phase::FINISHCALCULATION);
-    EXPECT_EQ(ira.YearEndRecords().size(), 2u);
+    EXPECT_EQ(YearEndLines(ira).size(), 2u);
 }
 
 }  // namespace

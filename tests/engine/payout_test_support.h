@@ -7,6 +7,7 @@
 #include "engine/calc_context.h"
 #include "engine/driver.h"
 #include "engine/plan_results.h"
+#include "engine/record_lines.h"
 #include "engine_fixture.h"
 #include "model/registry.h"
 #include "rules/tax_tables.h"
@@ -83,9 +84,9 @@ inline CalcContext& ContextInYear(EnginePlan& p, int year) {
 
 // The journal entries of an account without the header row.
 inline std::vector<std::string> Journal(const Account& account) {
-    const auto& rows = account.TransactionRecords();
-    if (account.TransactionRecordCount == 0) return {};
-    return {rows.begin() + 1, rows.begin() + 1 + account.TransactionRecordCount};
+    std::vector<std::string> lines;
+    for (const JournalEntry& entry : account.Journal()) lines.push_back(JournalLine(entry));
+    return lines;
 }
 
 }  // namespace kel::test

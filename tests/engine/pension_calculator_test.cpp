@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/record_lines.h"
+
 #include "engine/account_calculators.h"
 #include "engine/account_records.h"
 #include "engine/phase_codes.h"
@@ -27,8 +29,8 @@ PENSION& AddPension(EnginePlan& p, const std::string& title, const std::string& 
 }
 
 // The row posted last (the arrays are trimmed only at the end of a calculation).
-const std::string& LastRow(const Account& account) {
-    return account.YearEndRecords()[account.YearEndRecordCount];
+std::string LastRow(const Account& account) {
+    return YearEndLines(account)[account.YearEndRecordCount];
 }
 
 BENEFICIARY& AddBeneficiary(Account& account, const std::string& name, int priority, bool spousal = false) {
@@ -60,16 +62,16 @@ TEST_F(PensionPlan, SingleLifePaymentIsIndexedYearlyAndStopsInTheYearTheOwnerIsF
     EXPECT_EQ(ctx.PlanEndYear, 2036);
     EXPECT_TRUE(p.host.Messages().empty());
 
-    EXPECT_EQ(pension.YearEndRecords(),
+    EXPECT_EQ(YearEndLines(pension),
               (std::vector<std::string>{kPensionYearEndHeader, "2030\t10,000\t2,000\t8,000",
                                         "2031\t10,200\t2,040\t8,160", "2032\t10,404\t2,080\t8,324",
                                         "2033\t10,612\t2,122\t8,490", "2034\t10,824\t2,164\t8,660",
                                         "2035\t11,041\t2,208\t8,833", "2036\t0\t0\t0"}));
     const auto& data = pension.YearlyData();
     ASSERT_EQ(data.size(), 8u);
-    EXPECT_EQ(data[6], (YearlyDataRecord{2035, Money(0), Money(11040.808), Money(11040.808), Money(8832.808),
+    EXPECT_EQ(GraphFigures(data[6]), (YearlyDataRecord{2035, Money(0), Money(11040.808), Money(11040.808), Money(8832.808),
                                          Money(0)}));
-    EXPECT_EQ(data[7], (YearlyDataRecord{2036, Money(0), Money(0), Money(0), Money(0), Money(0)}));
+    EXPECT_EQ(GraphFigures(data[7]), (YearlyDataRecord{2036, Money(0), Money(0), Money(0), Money(0), Money(0)}));
 
     const std::vector<std::string> journal = Journal(pension);
     ASSERT_EQ(journal.size(), 19u);
@@ -81,7 +83,7 @@ TEST_F(PensionPlan, SingleLifePaymentIsIndexedYearlyAndStopsInTheYearTheOwnerIsF
     EXPECT_EQ(journal[18], "2036\t******\tDeath of Pat, age 76");
 
     // Every pension counts for the household, without a balance.
-    const auto& combined = p.Results().AllResultRows(true);
+    const auto& combined = CombinedLines(p.Results());
     ASSERT_EQ(combined.size(), 8u);
     EXPECT_EQ(combined[1], "2030\t0\t10,000\t10,000\t8,000\t0");
     EXPECT_EQ(combined[6], "2035\t0\t11,041\t11,041\t8,833\t0");
@@ -113,10 +115,10 @@ TEST_F(PensionPlan, PaymentCountsTowardThePayoutOnlyWhenItsRecipientIsASourceOfF
         CalcContext& ctx = plan.Calculate();
         ASSERT_TRUE(ctx.CalculationIsComplete);
         EXPECT_TRUE(plan.host.Messages().empty());
-        ASSERT_GE(pension.YearEndRecords().size(), 2u);
-        EXPECT_EQ(pension.YearEndRecords()[1], c.pensionRow);
-        ASSERT_GE(savings.YearEndRecords().size(), 2u);
-        EXPECT_EQ(savings.YearEndRecords()[1], c.savingsRow);
+        ASSERT_GE(YearEndLines(pension).size(), 2u);
+        EXPECT_EQ(YearEndLines(pension)[1], c.pensionRow);
+        ASSERT_GE(YearEndLines(savings).size(), 2u);
+        EXPECT_EQ(YearEndLines(savings)[1], c.savingsRow);
     }
 }
 
@@ -221,7 +223,7 @@ TEST_F(PensionYears, ContingentSurvivorGetsItsShareIndexedOrFrozenAtTheLevelBefo
             collectedByYear.push_back(collected);
         }
         RunAccountPhase(ctx, pension, phase::FINISHCALCULATION, 2035, collected, required);
-        EXPECT_EQ(pension.YearEndRecords(),
+        EXPECT_EQ(YearEndLines(pension),
                   (std::vector<std::string>{kPensionYearEndHeader, "2030\t20,000\t4,000\t16,000",
                                             "2031\t20,600\t4,120\t16,480", "2032\t21,218\t4,243\t16,975",
                                             c.row2033, c.row2034}));

@@ -24,13 +24,6 @@ TEST(PlanResults, AccountsPostingTheSameYearAddUp) {
     ASSERT_EQ(data.size(), 3u);
     EXPECT_EQ(data[1], (YearlyDataRecord{2030, M(1100), M(60), M(25), M(2), M(1135)}));
     EXPECT_EQ(data[2], (YearlyDataRecord{2031, M(112), M(11), M(6), M(3), M(117)}));
-    EXPECT_EQ(r.YearLabels(), (std::vector<std::string>{"", "2030", "2031"}));
-
-    const auto& rows = r.AllResultRows(true);
-    EXPECT_EQ(rows, (std::vector<std::string>{
-                        "Year\tStart Balance\tTotal Additions\tTotal Deletions\tRetiree Payout\tEnd Balance",
-                        "2030\t1,100\t60\t25\t2\t1,135", "2031\t112\t11\t6\t3\t117"}));
-    EXPECT_EQ(r.GridColumnCount(), 6);
 }
 
 TEST(PlanResults, YearsBeyondTwentyGrowTheArrays) {
@@ -45,22 +38,19 @@ TEST(PlanResults, YearsBeyondTwentyGrowTheArrays) {
     EXPECT_EQ(data[45], (YearlyDataRecord{2044, M(2044), M(1), M(0), M(0), M(2045)}));
 }
 
-TEST(PlanResults, WithoutACompletedCalculationTheGridShowsNA) {
+TEST(PlanResults, ANewCalculationStartsTheSumsFromNothing) {
     PLANRESULTS r;
     r.InitializeAllResults(2030);
     r.PostResultRecord(2030, M(1), M(1), M(1), M(1), M(1));
-    const std::vector<std::string> incomplete = r.AllResultRows(false);
-    ASSERT_EQ(incomplete.size(), 3u);
-    EXPECT_EQ(incomplete[1], "N/A\tN/A\tN/A\tN/A\tN/A\tN/A");
-    EXPECT_EQ(incomplete[2], "");
-    // Rebuilt once the calculation counts as complete, and again after a new calculation.
-    EXPECT_EQ(r.AllResultRows(true).size(), 2u);
+    r.PostResultRecord(2031, M(1), M(1), M(1), M(1), M(1));
     r.InitializeAllResults(2030);
     r.PostResultRecord(2030, M(5), M(0), M(0), M(0), M(5));
-    r.PostResultRecord(2031, M(5), M(0), M(0), M(0), M(5));
-    EXPECT_EQ(r.AllResultRows(true).size(), 3u);
-    EXPECT_EQ(r.AllResultRows(true)[1], "2030\t5\t0\t0\t0\t5");
+    EXPECT_EQ(r.LastYearIndex(), 1);
+    ASSERT_EQ(r.CombinedYearlyData().size(), 2u);
+    EXPECT_EQ(r.CombinedYearlyData()[1], (YearlyDataRecord{2030, M(5), M(0), M(0), M(0), M(5)}));
 }
+
+using Kind = EstateEntry::Kind;
 
 TEST(PlanResults, EstateJournalRowsHeadingsAndNotes) {
     PLANRESULTS r;
@@ -71,22 +61,18 @@ TEST(PlanResults, EstateJournalRowsHeadingsAndNotes) {
     r.LogEstateEntry(2032, M(-1), "");  // an empty heading leaves a separator only
     r.LogEstateEntry(0, M(-1), "  ----IMPORTANT NOTE----");
     r.LogEstateEntry(0, M(-2), "These calculations are for federal gift and estate taxes only");
-    const std::vector<std::string> expected = {
-        "Year\tAmount\tEvent",
-        "2031\t1,501\tPaid to Trust from Pat, gift tax not required",
-        " \t \t ",
-        "2032\t******\tSummary Of Estate Planning Result At The Death Of Pat",
-        "2032\t250,000\tTotal estate tax paid by Pat",
-        " \t \t ",
-        " \t \t ",
-        " \t******\t  ----IMPORTANT NOTE----",
-        " \t \tThese calculations are for federal gift and estate taxes only",
+    const std::vector<EstateEntry> expected = {
+        {Kind::Amount, 2031, M(1500.5), "Paid to Trust from Pat, gift tax not required"},
+        {Kind::Separator, 0, M(0), ""},
+        {Kind::Heading, 2032, M(0), "Summary Of Estate Planning Result At The Death Of Pat"},
+        {Kind::Amount, 2032, M(250000), "Total estate tax paid by Pat"},
+        {Kind::Separator, 0, M(0), ""},
+        {Kind::Separator, 0, M(0), ""},
+        {Kind::Heading, 0, M(0), "  ----IMPORTANT NOTE----"},
+        {Kind::Note, 0, M(0), "These calculations are for federal gift and estate taxes only"},
     };
     EXPECT_EQ(r.EstateEntryCount(), 8);
-    std::vector<std::string> rows = r.EstateRows();
-    ASSERT_EQ(rows.size(), 10u);  // the entries and one spare row
-    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 9), expected);
-    EXPECT_EQ(rows[9], "");
+    EXPECT_EQ(r.EstateJournal(), expected);
 }
 
 TEST(PlanResults, FirstHeadingHasNoSeparatorAndAnEmptyOneWritesNothing) {
@@ -94,23 +80,25 @@ TEST(PlanResults, FirstHeadingHasNoSeparatorAndAnEmptyOneWritesNothing) {
     r.InitializeAllResults(2030);
     r.LogEstateEntry(2030, M(-1), "");
     r.LogEstateEntry(2030, M(-1), "Heading");
-    EXPECT_EQ(r.EstateEntryCount(), 3);
-    const std::vector<std::string> rows = r.EstateRows();
-    EXPECT_EQ(rows[0], "Year\tAmount\tEvent");
-    EXPECT_EQ(rows[1], "");
-    EXPECT_EQ(rows[2], " \t \t ");
-    EXPECT_EQ(rows[3], "2030\t******\tHeading");
+    // A heading before a negative year is counted but not written.
+    r.LogEstateEntry(-1, M(-1), "Unwritten");
+    EXPECT_EQ(r.EstateEntryCount(), 5);
+    EXPECT_EQ(r.EstateJournal(), (std::vector<EstateEntry>{{Kind::Blank, 0, M(0), ""},
+                                                           {Kind::Separator, 0, M(0), ""},
+                                                           {Kind::Heading, 2030, M(0), "Heading"},
+                                                           {Kind::Separator, 0, M(0), ""},
+                                                           {Kind::Blank, 0, M(0), ""}}));
 }
 
 TEST(PlanResults, EstateJournalGrowsPastTwentyEntries) {
     PLANRESULTS r;
     r.InitializeAllResults(2030);
     for (int i = 1; i <= 45; ++i) r.LogEstateEntry(2030, M(i), "Entry " + std::to_string(i));
-    const std::vector<std::string> rows = r.EstateRows();
-    ASSERT_EQ(rows.size(), 47u);
-    EXPECT_EQ(rows[1], "2030\t1\tEntry 1");
-    EXPECT_EQ(rows[21], "2030\t21\tEntry 21");
-    EXPECT_EQ(rows[45], "2030\t45\tEntry 45");
+    const std::vector<EstateEntry>& rows = r.EstateJournal();
+    ASSERT_EQ(rows.size(), 45u);
+    EXPECT_EQ(rows[0].TheEvent, "Entry 1");
+    EXPECT_EQ(rows[20].Amount, M(21));
+    EXPECT_EQ(rows[44].TheEvent, "Entry 45");
 }
 
 // The results windows read the estate graph long after the run's context is gone, and must know

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/record_lines.h"
+
 #include "engine/money_movement.h"
 #include "engine/phase_codes.h"
 #include "payout_test_support.h"
@@ -38,12 +40,7 @@ protected:
         c.PayinPeriodYears = static_cast<Integer>(periodYears);
         return c;
     }
-    std::vector<std::string> Estate() {
-        const auto& rows = p.Results().EstateJournal();
-        const Integer n = p.Results().EstateEntryCount();
-        return n == 0 ? std::vector<std::string>{}
-                      : std::vector<std::string>(rows.begin() + 1, rows.begin() + 1 + n);
-    }
+    std::vector<std::string> Estate() { return EstateLines(p.Results()); }
 
     EnginePlan p;
     PERSON* pat;
@@ -282,10 +279,10 @@ TEST(TransfersInAPlan, ArePaidEveryYearAndArriveInTheSamePhase) {
     ASSERT_TRUE(ctx.CalculationIsComplete);
 
     // 2030: 10,000 + 50 % of 90,000; 2031: 10,000 + 50 % of 35,000; 2032: 10,000 + 50 % of 7,500.
-    EXPECT_EQ(brokerage.YearEndRecords()[1], "2030\t100,000\t0\t0\t0\t55,000\t0\t45,000");
-    EXPECT_EQ(brokerage.YearEndRecords()[2], "2031\t45,000\t0\t0\t0\t27,500\t0\t17,500");
-    EXPECT_EQ(brokerage.YearEndRecords()[3], "2032\t17,500\t0\t0\t0\t13,750\t0\t3,750");
-    EXPECT_EQ(savings.YearEndRecords()[1], "2030\t0\t0\t55,000\t0\t0\t0\t55,000");
+    EXPECT_EQ(YearEndLines(brokerage)[1], "2030\t100,000\t0\t0\t0\t55,000\t0\t45,000");
+    EXPECT_EQ(YearEndLines(brokerage)[2], "2031\t45,000\t0\t0\t0\t27,500\t0\t17,500");
+    EXPECT_EQ(YearEndLines(brokerage)[3], "2032\t17,500\t0\t0\t0\t13,750\t0\t3,750");
+    EXPECT_EQ(YearEndLines(savings)[1], "2030\t0\t0\t55,000\t0\t0\t0\t55,000");
     EXPECT_EQ(savings.YearlyData()[3].YearsEndingBalance, Money(96250));
     EXPECT_TRUE(p.host.Messages().empty());
 }

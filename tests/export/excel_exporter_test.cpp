@@ -223,8 +223,7 @@ TEST_F(AccountExport, ExportingTheWindowAgainReplacesItsSheetAndChart) {
     a.ResetResultRecords();
     a.YearEndRecordCount = 0;
     a.TransactionRecordCount = 0;
-    a.PostYearEnd(kAccountYearEndHeader, "2030\t90,000\t4,500\t0\t450\t0\t3,000\t91,050",
-                  {2030, Money(90000), Money(4500), Money(3450), Money(3000), Money(91050)});
+    PostYear(a, 2030, 90000, 4500, 0, 450, 0, 3000);
     ASSERT_TRUE(Export("Savings"));
 
     EXPECT_EQ(SheetNames(), (Names{"Savings"}));
@@ -536,22 +535,24 @@ TEST_F(ExportFailures, AnExportWithoutAnOpenConnectionMakesNoSheet) {
     EXPECT_EQ(exporter.ActiveWorkbook(), nullptr);
 }
 
-TEST_F(ExportFailures, AnUnreadableAmountAbandonsTheTableAndStopsTheCommand) {
-    ASSET& a = AddAssetWithResults("Savings");
-    a.PostYearEnd(kAccountYearEndHeader, "2032\t105,975\tabc\t0\t0\t0\t0\t105,975", {});
-    AddPlanResults();
-    const std::vector<ExportedWindow> windows = {{"Savings", {}}, {"Combined Yearly Results", {}}};
-    EXPECT_FALSE(ExportAllVisibleWindows(exporter, plan, windows, env));
+TEST_F(ExportFailures, AFailedSheetOperationAbandonsTheTableAndStopsFurtherExports) {
+    AddAssetWithResults("Savings");
+    exporter.OpenExcel();
+    Worksheet* sheet = exporter.CreateWorksheet("Savings");
+    ASSERT_NE(sheet, nullptr);
+    // A table so wide that its chart's data block would lie right of the sheet's last column.
+    const ResultTable rows = {{TextCell("Year")}, {YearCell(2030)}};
+    EXPECT_FALSE(exporter.ExportGrid(*sheet, "Savings", rows, grid_kind::CombinedResults, kMaxSheetColumns - 3));
+    EXPECT_TRUE(exporter.ExportFailed());
     ASSERT_EQ(host.Messages().size(), 1u);
-    EXPECT_EQ(host.Messages()[0].text, "Excel Operation Failed\nWS=Savings\n13 - Type mismatch: \"abc\"");
-    // The table was written; its chart was left without data, the journal and the next window
-    // were not exported.
-    const Worksheet& s = Sheet("Savings");
-    ExpectNumber(s, 23, 1, 2032);
-    ASSERT_EQ(s.Charts.size(), 1u);
-    EXPECT_TRUE(s.Charts[0].Series.empty());
-    EXPECT_TRUE(RowIsEmpty(s, 25));
-    EXPECT_EQ(SheetNames(), (Names{"Savings"}));
+    EXPECT_EQ(host.Messages()[0].text,
+              "Excel Operation Failed\nWS=Savings\n1004 - Application-defined or object-defined error: no cell at "
+              "row 20, column 16386");
+    // The table was written before the failure; the next window is not exported.
+    ExpectNumber(*sheet, 21, 1, 2030);
+    exporter.ExportObject(plan, {"Savings", {}}, env);
+    EXPECT_EQ(host.Messages().size(), 1u);
+    exporter.CloseExcel();
 }
 
 TEST_F(ExportFailures, WindowsWithoutAResultObjectExportNothing) {

@@ -20,6 +20,20 @@ namespace kel::testing {
 
 inline Currency Money(double units) { return Currency::FromDouble(units); }
 
+// Posts one year of an account with these totals; the end balance is what they leave.
+inline void PostYear(Account& a, Integer year, double start, double earnings, double receipts, double taxes,
+                     double transfers, double payout) {
+    a.YearsStartingBalance = Money(start);
+    a.YearsIncome = Money(earnings);
+    a.YearsReceipts = Money(receipts);
+    a.YearsTaxPayments = Money(taxes);
+    a.YearsTransfers = Money(transfers);
+    a.YearsNetPayout = Money(payout);
+    a.YearsEndingBalance = Money(start + earnings + receipts - taxes - transfers - payout);
+    a.PostYearEnd({year, a.YearsStartingBalance, a.YearsIncome + a.YearsReceipts,
+                   a.YearsTaxPayments + a.YearsTransfers + a.YearsNetPayout, a.YearsNetPayout, a.YearsEndingBalance});
+}
+
 class ExportFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,10 +53,8 @@ protected:
         ASSET& a = *plan.Assets.AddNewItem();
         a.Title = title;
         a.InitialOwner = "Ann";
-        a.PostYearEnd(kAccountYearEndHeader, "2030\t100,000\t5,000\t1,000\t500\t0\t2,000\t103,500",
-                      {2030, Money(100000), Money(6000), Money(2500), Money(2000), Money(103500)});
-        a.PostYearEnd(kAccountYearEndHeader, "2031\t103,500\t5,175\t0\t400\t300\t2,000\t105,975",
-                      {2031, Money(103500), Money(5175), Money(2700), Money(2000), Money(105975)});
+        PostYear(a, 2030, 100000, 5000, 1000, 500, 0, 2000);
+        PostYear(a, 2031, 103500, 5175, 0, 400, 300, 2000);
         a.LogJournalEntry(2030, Money(2000), "Withdrawal for retiree payout");
         a.LogJournalEntry(2031, kNotEnteredMoney, "Death of Ann, age 85");
         return a;
@@ -53,8 +65,10 @@ protected:
         PENSION& p = *plan.Pensions.AddNewItem();
         p.Title = title;
         p.Owner = "Ann";
-        p.PostYearEnd(kPensionYearEndHeader, "2030\t24,000\t4,800\t19,200",
-                      {2030, Money(0), Money(24000), Money(24000), Money(19200), Money(0)});
+        p.YearsIncome = Money(24000);
+        p.YearsTaxPayments = Money(4800);
+        p.YearsNetPayout = Money(19200);
+        p.PostYearEnd({2030, Money(0), Money(24000), Money(24000), Money(19200), Money(0)});
         return p;
     }
 

@@ -18,7 +18,8 @@ TEST(AccountCreation, StartValues) {
     EXPECT_FALSE(pension.IndexContinues);
     EXPECT_EQ(pension.Kind(), AccountKind::Pension);
     EXPECT_EQ(pension.Beneficiaries.Count(), 0);
-    EXPECT_EQ(pension.UboundTransactionRecords(), -1);
+    EXPECT_EQ(pension.UboundYearlyData(), -1);
+    EXPECT_FALSE(pension.JournalStarted());
 }
 
 TEST(AccountCreation, KindAndMembersReachedGenerically) {
@@ -63,72 +64,72 @@ TEST(WizardGetChildCollection, MapsOutlineIndexes) {
     EXPECT_EQ(deposits.ItemObject(1).ObjectType, "deposit");
 }
 
-TEST(Journal, HeaderEntriesAndGrowth) {
+TEST(Journal, EntriesKeepTheirAmountOrNoneAndTheirKind) {
     ASSET asset;
     asset.ResetResultRecords();
+    EXPECT_TRUE(asset.JournalStarted());
     asset.LogJournalEntry(2020, Money(1234), "Deposit");
-    EXPECT_EQ(asset.TransactionRecordCount, 1);
-    EXPECT_EQ(asset.TransactionRecords()[0], "Year\tAmount\tEvent");
-    EXPECT_EQ(asset.TransactionRecords()[1], "2020\t1,234\tDeposit");
+    // -1 is the amount of an event that has none; a line outside any plan year is a warning.
     asset.LogJournalEntry(2021, kNotEnteredMoney, "Death of Ann, age 85");
     asset.LogJournalEntry(0, Currency(), "A warning");
-    EXPECT_EQ(asset.TransactionRecords()[2], "2021\t******\tDeath of Ann, age 85");
-    EXPECT_EQ(asset.TransactionRecords()[3], "0\t0\tA warning");
-    EXPECT_EQ(asset.UboundTransactionRecords(), 20);
+    asset.LogJournalEntry(JournalEntry{2022, JournalEvent::Movement, Money(500), "Savings", "Transfer to Savings"});
+    ASSERT_EQ(asset.TransactionRecordCount, 4);
+    EXPECT_EQ(asset.Journal(),
+              (std::vector<JournalEntry>{{2020, JournalEvent::Movement, Money(1234), "", "Deposit"},
+                                         {2021, JournalEvent::Notice, std::nullopt, "", "Death of Ann, age 85"},
+                                         {0, JournalEvent::Warning, Currency(), "", "A warning"},
+                                         {2022, JournalEvent::Movement, Money(500), "Savings", "Transfer to Savings"}}));
 
-    for (int i = 4; i <= 21; ++i) asset.LogJournalEntry(2022, Money(i), "entry");
-    EXPECT_EQ(asset.TransactionRecordCount, 21);
-    EXPECT_EQ(asset.UboundTransactionRecords(), 41);
-    EXPECT_EQ(asset.TransactionRecords()[1], "2020\t1,234\tDeposit");
-    EXPECT_EQ(asset.TransactionRecords()[20], "2022\t20\tentry");
-    EXPECT_EQ(asset.TransactionRecords()[21], "2022\t21\tentry");
-
-    asset.TrimResultRecords();
-    EXPECT_EQ(asset.UboundTransactionRecords(), 21);
+    // A trial keeps no records; a new calculation starts from nothing.
+    asset.KeepResultRecords = false;
+    asset.LogJournalEntry(2023, Money(1), "ignored");
+    EXPECT_EQ(asset.TransactionRecordCount, 4);
+    asset.KeepResultRecords = true;
+    asset.ResetResultRecords();
+    EXPECT_EQ(asset.TransactionRecordCount, 0);
+    EXPECT_TRUE(asset.Journal().empty());
 }
 
 TEST(YearEndRecords, PostsGrowsAndTrims) {
     IRA ira;
     ira.ResetResultRecords();
-    const std::string header =
-        "Year\tStart Balance\tEarnings\tReceipts\tTax Payments\tTransfers Out\tRetiree "
-        "Payout\tEnd Balance";
     for (int year = 2000; year < 2030; ++year) {
+        // The account's totals at the year end go into the record beside the graph's figures.
+        ira.YearsIncome = Money(year - 1990);
+        ira.YearsReceipts = Money(7);
+        ira.YearsTaxPayments = Money(1);
+        ira.YearsTransfers = Money(2);
         YearlyDataRecord data{
             static_cast<Integer>(year), Money(year), Money(1), Money(2), Money(3), Money(year - 4)};
-        ira.PostYearEnd(header, "row " + std::to_string(year), data);
+        ira.PostYearEnd(data);
     }
     EXPECT_EQ(ira.YearEndRecordCount, 30);
     EXPECT_EQ(ira.UboundYearlyData(), 41);  // grew once at the 21st year, to 21 + 20
-    EXPECT_EQ(ira.YearEndRecords()[0], header);
-    EXPECT_EQ(ira.YearEndRecords()[1], "row 2000");
-    EXPECT_EQ(ira.GraphLabelText()[30], "2029");
-    EXPECT_EQ(ira.YearlyData()[21].CurrentYear, 2020);
-    EXPECT_EQ(ira.YearlyData()[21].YearsEndingBalance, Money(2016));
+    EXPECT_EQ(ira.YearlyData()[21], (YearlyDataRecord{2020, Money(2020), Money(1), Money(2), Money(3), Money(2016),
+                                                      Money(30), Money(7), Money(1), Money(2)}));
+    EXPECT_EQ(ira.YearlyData()[30].CurrentYear, 2029);
 
     ira.TrimResultRecords();
-    EXPECT_EQ(ira.UboundGraphLabelText(), 30);
     EXPECT_EQ(ira.UboundYearlyData(), 30);
-    EXPECT_EQ(ira.UboundYearEndRecords(), 30);
-    // No journal entries: a fresh empty journal, without a header.
-    EXPECT_EQ(ira.UboundTransactionRecords(), 20);
-    EXPECT_EQ(ira.TransactionRecords()[0], "");
+    EXPECT_TRUE(ira.Journal().empty());
 
     ira.ResetResultRecords();
     EXPECT_EQ(ira.YearEndRecordCount, 0);
-    EXPECT_EQ(ira.UboundYearEndRecords(), 20);
-    EXPECT_EQ(ira.YearEndRecords()[1], "");
+    EXPECT_EQ(ira.UboundYearlyData(), 20);
+    EXPECT_EQ(ira.YearlyData()[1], YearlyDataRecord{});
 }
 
 TEST(YearEndRecords, ReDimKeepsWhatFitsAndPostChecksIndex) {
     INSURANCE policy;
-    policy.ReDimGraphLabelText(0);
-    policy.PostGraphLabelText(5, "2005");
-    policy.ReDimGraphLabelText(10);
-    EXPECT_EQ(policy.GraphLabelText()[5], "2005");
-    policy.ReDimGraphLabelText(3);
-    EXPECT_EQ(policy.UboundGraphLabelText(), 3);
-    EXPECT_THROW(policy.PostGraphLabelText(4, "x"), std::out_of_range);
+    policy.ReDimYearlyData(0);
+    YearlyDataRecord year2005;
+    year2005.CurrentYear = 2005;
+    policy.PostYearlyData(5, year2005);
+    policy.ReDimYearlyData(10);
+    EXPECT_EQ(policy.YearlyData()[5].CurrentYear, 2005);
+    policy.ReDimYearlyData(3);
+    EXPECT_EQ(policy.UboundYearlyData(), 3);
+    EXPECT_THROW(policy.PostYearlyData(4, YearlyDataRecord{}), std::out_of_range);
     EXPECT_THROW(policy.ReDimYearlyData(-1), std::invalid_argument);
 }
 

@@ -38,7 +38,7 @@ TEST(PlanCopy, IsADeepCopyWithTheSameSerialsAndNoResults) {
     EXPECT_EQ(copied.Kind(), AccountKind::Asset);
     EXPECT_EQ(copied.StartingValue, savings.StartingValue);
     EXPECT_EQ(copied.Transfers.Item(1).DestinationTitle, "Pat IRA");
-    EXPECT_EQ(copied.TransactionRecords(), savings.TransactionRecords());
+    EXPECT_EQ(copied.Journal(), savings.Journal());
     EXPECT_EQ(copy.IRAs.Item(1).Kind(), AccountKind::Ira);
     EXPECT_FALSE(copy.PlanResults);
     EXPECT_FALSE(copy.MonteCarloResults);

@@ -59,114 +59,32 @@ TEST(MonteCarloResultsTest, CollectionGrowsPastItsFirstCapacityAndAfterBeingTabu
     EXPECT_EQ(mc.Results()[1], Whole(1));
 }
 
-// Ten results between 0 and 10,000, logged out of order. Ten bins of 1,000 (bounds 1,000 ..
-// 10,000): bin 0 (<= 1,000) holds 0, 0 and 1,000; bins 1 to 5 hold 2,000 .. 6,000; bin 7 holds
-// 8,000; bin 9 (>= 9,000) holds 10,000. Counting down from bin 9: 1, 1, 2, 2, 3, 4, 5, 6, 7 of 10.
-// The target 5,500 lies between the bounds 5,000 and 6,000.
-class ProbabilityTableTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        mc = WithResults({5000, 0, 10000, 2000, 8000, 1000, 3000, 0, 6000, 4000});
-        mc.PopulateMonteCarloGrid(host, Whole(5500));
-    }
-    HeadlessHost host;
-    MonteCarlo mc;
-};
-
-TEST_F(ProbabilityTableTest, RowsCountDownFromTheTopBinAndEndWithTheZeroEstates) {
-    const std::vector<std::string> expected = {
-        "Probability Is\tThat Estate Is More Than",
-        "close to 0%\t10,000",
-        "10%\t9,000",
-        "10%\t8,000",
-        "20%\t7,000",
-        "20%\t6,000",
-        "Target=30%\t5,500",
-        "30%\t5,000",
-        "40%\t4,000",
-        "50%\t3,000",
-        "60%\t2,000",
-        "70%\t1,000",
-        "80%\t1,000",  // the estates above 0 and the smallest of them
-        "20%\tYour estate is 0",
-    };
-    EXPECT_EQ(mc.ProbabilityRows(), expected);
-}
-
-TEST_F(ProbabilityTableTest, HistogramHasTwentyBinsFromTheSmallestResult) {
-    // Bins of 500: 0, 0 in bin 0; 1,000 in bin 1; 2,000 in 3; 3,000 in 5; 4,000 in 7; 5,000 in 9;
-    // 6,000 in 11; 8,000 in 15; 10,000 in bin 19 (>= 9,500).
-    const auto& rows = mc.HistogramRows();
-    ASSERT_EQ(rows.size(), 21u);
-    EXPECT_EQ(rows[0], "Final Estate Value\tProbability");
-    EXPECT_EQ(rows[1], "0\t20%");
-    EXPECT_EQ(rows[2], "500\t10%");
-    EXPECT_EQ(rows[3], "1,000\t0%");
-    EXPECT_EQ(rows[4], "1,500\t10%");
-    EXPECT_EQ(rows[16], "7,500\t10%");
-    EXPECT_EQ(rows[17], "8,000\t0%");
-    EXPECT_EQ(rows[20], "9,500\t10%");
-}
-
-TEST_F(ProbabilityTableTest, GridPutsTableAndHistogramSideBySide) {
-    const auto& rows = mc.GridRows();
-    ASSERT_EQ(rows.size(), 21u);
-    EXPECT_EQ(rows[0], "Probability Is\tThat Estate Is More Than\t\tFinal Estate Value\tProbability");
-    EXPECT_EQ(rows[1], "close to 0%\t10,000\t\t0 - 500\t20%");
-    EXPECT_EQ(rows[13], "20%\tYour estate is 0\t\t6,000 - 6,500\t0%");
-    // Below the table: two blank columns.
-    EXPECT_EQ(rows[14], "\t\t\t6,500 - 7,000\t0%");
-    EXPECT_EQ(rows[20], "\t\t\t9,500 - 10,000\t10%");
-    // The results stay in trial order.
-    EXPECT_EQ(mc.Results().front(), Whole(5000));
-}
-
-TEST(ProbabilityTableCasesTest, SameEstateInEveryTrialGivesTheTwoRowForm) {
-    HeadlessHost host;
-    MonteCarlo mc = WithResults({5000, 5000, 5000});
-    mc.PopulateMonteCarloGrid(host, Whole(5000));
-    EXPECT_EQ(mc.ProbabilityRows(), (std::vector<std::string>{"Probability Is\tThat Estate Is", "close to 100%\t5,000"}));
-    EXPECT_EQ(mc.HistogramRows()[1], "5,000\t100%");
-    EXPECT_EQ(mc.HistogramRows()[20], "5,000\t0%");
-    EXPECT_EQ(mc.GridRows()[1], "close to 100%\t5,000\t\t5,000 - 5,000\t100%");
-    EXPECT_EQ(mc.GridRows()[2], "\t\t\t5,000 - 5,000\t0%");
-}
-
-TEST(ProbabilityTableCasesTest, WithoutZeroEstatesTheTableEndsAtTheSmallestResult) {
-    // 100 .. 1,000 in steps of 100: bounds 190, 280, .., 1,000; one result per bin, and no target
-    // row for a target of 0.
-    HeadlessHost host;
-    MonteCarlo mc = WithResults({100, 200, 300, 400, 500, 600, 700, 800, 900, 1000});
-    mc.PopulateMonteCarloGrid(host, Currency());
-    const auto& rows = mc.ProbabilityRows();
-    ASSERT_EQ(rows.size(), 12u);
-    EXPECT_EQ(rows[1], "close to 0%\t1,000");
-    EXPECT_EQ(rows[2], "10%\t910");
-    EXPECT_EQ(rows[10], "90%\t190");
-    EXPECT_EQ(rows[11], "close to 100%\t100");
-}
-
-TEST(ProbabilityTableCasesTest, BoundsAreHeldAsSingles) {
-    // Min 0, max 100,000,010: the tenth is 10,000,001, so bound 8 is 90,000,009 in money, which a
-    // Single holds as 90,000,008. The result 90,000,008 therefore counts in the top bin (>= bound 8)
-    // and the table prints the Single.
+// Bounds are computed in money and held as Singles: min 0, max 100,000,010 give the tenth
+// 10,000,001 and bound 8 90,000,009, which a Single holds as 90,000,008. The result 90,000,008
+// therefore counts in the top bin (>= bound 8): 2 of 3 trials lie above every lower bound.
+TEST(ProbabilityTableRowsTest, BoundsAreHeldAsSingles) {
     HeadlessHost host;
     MonteCarlo mc = WithResults({0, 90000008, 100000010});
     mc.PopulateMonteCarloGrid(host, Currency());
-    const auto& rows = mc.ProbabilityRows();
-    EXPECT_EQ(rows[1], "close to 0%\t100,000,010");
-    EXPECT_EQ(rows[2], "67%\t90,000,008");
-    EXPECT_EQ(rows[3], "67%\t80,000,008");
-    EXPECT_EQ(rows[rows.size() - 2], "67%\t90,000,008");
-    EXPECT_EQ(rows.back(), "33%\tYour estate is 0");
+    const auto& rows = mc.ProbabilityTable();
+    ASSERT_EQ(rows.size(), 12u);
+    using Kind = ProbabilityRow::Kind;
+    EXPECT_EQ(rows[0], (ProbabilityRow{Kind::CloseToNone, 0, 100000010.0}));
+    EXPECT_EQ(rows[1], (ProbabilityRow{Kind::Share, 2.0f / 3.0f, 90000008.0}));
+    EXPECT_EQ(rows[10], (ProbabilityRow{Kind::Share, 2.0f / 3.0f, 90000008.0}));  // the smallest estate above 0
+    EXPECT_EQ(rows[11], (ProbabilityRow{Kind::ZeroEstates, 1.0f / 3.0f, 0}));
+    EXPECT_FALSE(mc.AllTrialsEqual());
+    ASSERT_EQ(mc.Histogram().size(), 20u);
+    EXPECT_EQ(mc.Histogram()[0].lower, 0.0);
+    EXPECT_EQ(mc.Histogram()[19].upper, static_cast<double>(100000010.0f));
 }
 
-TEST(ProbabilityTableCasesTest, NothingHappensWithoutResults) {
+TEST(ProbabilityTableRowsTest, NothingHappensWithoutResults) {
     HeadlessHost host;
     MonteCarlo mc;
     mc.PopulateMonteCarloGrid(host, Whole(100));
-    EXPECT_TRUE(mc.ProbabilityRows().empty());
-    EXPECT_TRUE(mc.GridRows().empty());
+    EXPECT_TRUE(mc.ProbabilityTable().empty());
+    EXPECT_TRUE(mc.Histogram().empty());
 }
 
 }  // namespace

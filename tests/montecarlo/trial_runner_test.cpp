@@ -160,8 +160,9 @@ TEST_F(TinyPlan, WithoutDeviationsEveryTrialEndsWithTheDeterministicEstate) {
         EXPECT_LE(host.fractions[i - 1], host.fractions[i]);
 
     ep.plan.MonteCarloResults->PopulateMonteCarloGrid(host, target);
-    EXPECT_EQ(mc.ProbabilityRows(),
-              (std::vector<std::string>{"Probability Is\tThat Estate Is", "close to 100%\t110,250"}));
+    EXPECT_TRUE(mc.AllTrialsEqual());
+    EXPECT_EQ(mc.ProbabilityTable(),
+              (std::vector<ProbabilityRow>{{ProbabilityRow::Kind::CloseToAll, 0, 110250.0}}));
 }
 
 TEST_F(TinyPlan, EachTrialDrawsFromItsOwnStream) {
@@ -335,18 +336,16 @@ protected:
     // A simulation on `threads` threads; the table and histogram of its results.
     struct Tables {
         std::vector<Currency> results;
-        std::vector<std::string> probability;
-        std::vector<std::string> histogram;
-        std::vector<std::string> grid;
+        std::vector<ProbabilityRow> probability;
+        std::vector<HistogramBin> histogram;
     };
     Tables Simulate(int threads) {
         EXPECT_TRUE(RunCalculationTrials(plan, session, host, clock, true, threads));
         MonteCarlo& mc = *plan.MonteCarloResults;
-        Tables t{mc.Results(), {}, {}, {}};
+        Tables t{mc.Results(), {}, {}};
         mc.PopulateMonteCarloGrid(host, session.DeterministicEndingEstate);
-        t.probability = mc.ProbabilityRows();
-        t.histogram = mc.HistogramRows();
-        t.grid = mc.GridRows();
+        t.probability = mc.ProbabilityTable();
+        t.histogram = mc.Histogram();
         return t;
     }
 
@@ -361,13 +360,12 @@ TEST_F(SamplePlan, SameTableAndHistogramAtAnyNumberOfThreads) {
     ASSERT_TRUE(loaded);
     const Tables one = Simulate(1);
     ASSERT_EQ(one.results.size(), 300u);
-    ASSERT_GT(one.probability.size(), 3u);
+    ASSERT_GT(one.probability.size(), 2u);
     for (int threads : {2, 4}) {
         const Tables many = Simulate(threads);
         EXPECT_EQ(many.results, one.results) << threads;
         EXPECT_EQ(many.probability, one.probability) << threads;
         EXPECT_EQ(many.histogram, one.histogram) << threads;
-        EXPECT_EQ(many.grid, one.grid) << threads;
     }
 }
 
@@ -384,14 +382,14 @@ TEST_F(SamplePlan, WithoutDeviationsEveryTrialEndsWithTheTarget) {
     const Tables t = Simulate(2);
     ASSERT_EQ(t.results.size(), 300u);
     for (Currency r : t.results) ASSERT_EQ(r, target.Int());
-    EXPECT_EQ(t.probability, (std::vector<std::string>{"Probability Is\tThat Estate Is",
-                                                       "close to 100%\t" + FormatMoney(target.Int())}));
+    EXPECT_EQ(t.probability,
+              (std::vector<ProbabilityRow>{{ProbabilityRow::Kind::CloseToAll, 0, target.Int().ToDouble()}}));
 }
 
 TEST_F(SamplePlan, SimulationLeavesThePlainResultsAlone) {
     ASSERT_TRUE(loaded);
     struct AccountRecords {
-        std::vector<std::string> journal, rows;
+        std::vector<JournalEntry> journal;
         std::vector<YearlyDataRecord> data;
         Currency ending;
         bool operator==(const AccountRecords&) const = default;
@@ -399,22 +397,22 @@ TEST_F(SamplePlan, SimulationLeavesThePlainResultsAlone) {
     auto snapshot = [&] {
         std::vector<AccountRecords> all;
         plan.ForEachAccount([&](const Account& a) {
-            all.push_back({a.TransactionRecords(), a.YearEndRecords(), a.YearlyData(), a.YearsEndingBalance});
+            all.push_back({a.Journal(), a.YearlyData(), a.YearsEndingBalance});
         });
         return all;
     };
     const std::vector<AccountRecords> before = snapshot();
     const std::shared_ptr<PLANRESULTS> results = plan.PlanResults;
-    const std::vector<std::string> combined = results->AllResultRows(true);
-    const std::vector<std::string> estate = results->EstateRows();
+    const std::vector<YearlyDataRecord> combined = results->CombinedYearlyData();
+    const std::vector<EstateEntry> estate = results->EstateJournal();
     const Currency target = session.DeterministicEndingEstate;
 
     Simulate(2);
 
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(plan.PlanResults, results);
-    EXPECT_EQ(plan.PlanResults->AllResultRows(true), combined);
-    EXPECT_EQ(plan.PlanResults->EstateRows(), estate);
+    EXPECT_EQ(plan.PlanResults->CombinedYearlyData(), combined);
+    EXPECT_EQ(plan.PlanResults->EstateJournal(), estate);
     EXPECT_EQ(session.DeterministicEndingEstate, target);
 }
 

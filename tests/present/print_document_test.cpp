@@ -19,6 +19,17 @@ constexpr PrintAlign C = PrintAlign::Center;
 constexpr PrintAlign L = PrintAlign::Left;
 constexpr PrintAlign R = PrintAlign::Right;
 
+// A table written out cell by cell.
+ResultTable Rows(std::initializer_list<std::initializer_list<const char*>> rows) {
+    ResultTable table;
+    for (const auto& row : rows) {
+        TableRow cells;
+        for (const char* text : row) cells.push_back(TextCell(text));
+        table.push_back(std::move(cells));
+    }
+    return table;
+}
+
 TEST(PrintTextTable, ColumnFormatsByColumnCount) {
     struct Case {
         int columns;
@@ -39,7 +50,8 @@ TEST(PrintTextTable, ColumnFormatsByColumnCount) {
 TEST(PrintTextTable, AColumnCountWithoutFormatsSaysSoAndPrintsNothing) {
     ScriptedHost host;
     PrintDocument document;
-    EXPECT_FALSE(PrintTextTable(document, &host, {"a\tb\tc\td\te\tf\tg", "1\t2\t3\t4\t5\t6\t7"}, 7));
+    EXPECT_FALSE(PrintTextTable(document, &host,
+                                Rows({{"a", "b", "c", "d", "e", "f", "g"}, {"1", "2", "3", "4", "5", "6", "7"}}), 7));
     EXPECT_TRUE(document.blocks.empty());
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0].text, "Missing format string to print 7 grid columns");
@@ -48,8 +60,13 @@ TEST(PrintTextTable, AColumnCountWithoutFormatsSaysSoAndPrintsNothing) {
 
 TEST(PrintTextTable, TheHeadingGoesWithTheFirstRowAndAgainAfterABreak) {
     PrintDocument document;
-    ASSERT_TRUE(PrintTextTable(document, nullptr, {"Year\tAmount\tEvent", "2030\t5\tOne", "2031\t6\tTwo",
-                                                   "zzz", "2032\t7\tThree", ""},
+    ASSERT_TRUE(PrintTextTable(document, nullptr,
+                               Rows({{"Year", "Amount", "Event"},
+                                     {"2030", "5", "One"},
+                                     {"2031", "6", "Two"},
+                                     {"zzz"},
+                                     {"2032", "7", "Three"},
+                                     {}}),
                                3));
     ASSERT_EQ(document.blocks.size(), 1u);
     const PrintTable& table = document.blocks[0].table;
@@ -65,7 +82,7 @@ TEST(PrintTextTable, TheHeadingGoesWithTheFirstRowAndAgainAfterABreak) {
     EXPECT_EQ(headers, (std::vector<bool>{true, false, false, true, false, false}));
 
     PrintDocument headless;
-    PrintTextTable(headless, nullptr, {"", "1\t2"}, 2);
+    PrintTextTable(headless, nullptr, Rows({{}, {"1", "2"}}), 2);
     ASSERT_EQ(headless.blocks[0].table.rows.size(), 1u);
     EXPECT_FALSE(headless.blocks[0].table.rows[0].header);
 }

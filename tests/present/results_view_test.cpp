@@ -19,9 +19,15 @@ std::vector<int> Widths(const GridContent& grid) {
     return widths;
 }
 
-std::string HeaderOf(int columns) {
-    std::string row = "H1";
-    for (int c = 2; c <= columns; ++c) row += "\tH" + std::to_string(c);
+TableRow Texts(std::initializer_list<const char*> texts) {
+    TableRow row;
+    for (const char* text : texts) row.push_back(TextCell(text));
+    return row;
+}
+
+TableRow HeaderOf(int columns) {
+    TableRow row;
+    for (int c = 1; c <= columns; ++c) row.push_back(TextCell("H" + std::to_string(c)));
     return row;
 }
 
@@ -41,7 +47,7 @@ TEST(FillGridFromRows, EachGridKindHasItsWidthsAndTwoEmptyTrailingColumns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("grid kind " + std::to_string(c.kind));
-        const GridContent grid = FillGridFromRows(c.kind, {HeaderOf(c.headings), "1\t2"}, true);
+        const GridContent grid = FillGridFromRows(c.kind, {HeaderOf(c.headings), Texts({"1", "2"})}, true);
         EXPECT_EQ(Widths(grid), c.widths);
         ASSERT_EQ(grid.columns.size(), c.widths.size());
         EXPECT_EQ(grid.columns[0].caption, "H1");
@@ -52,35 +58,34 @@ TEST(FillGridFromRows, EachGridKindHasItsWidthsAndTwoEmptyTrailingColumns) {
             EXPECT_EQ(grid.columns[i].alignment, eventColumn ? CellAlignment::Left : CellAlignment::Center) << i;
         }
         ASSERT_EQ(grid.rows.size(), 1u);
-        EXPECT_EQ(grid.rows[0], (std::vector<std::string>{"1", "2"}));
+        EXPECT_EQ(CellTexts(grid.rows[0]), (std::vector<std::string>{"1", "2"}));
     }
 }
 
 TEST(FillGridFromRows, JournalsWithoutACompletedCalculationSayTheDataIsNotAvailable) {
     for (int kind : {grid_kind::AccountJournal, grid_kind::EstateJournal}) {
-        const GridContent grid = FillGridFromRows(kind, {"Year\tAmount\tEvent", "2030\t5\tDeposit"}, false);
+        const GridContent grid =
+            FillGridFromRows(kind, {JournalHeadings(), Texts({"2030", "5", "Deposit"})}, false);
         ASSERT_EQ(grid.columns.size(), 5u);
         EXPECT_EQ(grid.columns[2].caption, "Event");
         ASSERT_EQ(grid.rows.size(), 1u);
-        EXPECT_EQ(grid.rows[0], (std::vector<std::string>{
-                                    "N/A", "N/A",
-                                    "Calculation data not available. Calculate the plan results to see data."}));
+        EXPECT_EQ(CellTexts(grid.rows[0]), (std::vector<std::string>{
+                                               "N/A", "N/A",
+                                               "Calculation data not available. Calculate the plan results to see data."}));
     }
     // Other kinds keep their rows: their callers put in the "N/A" rows themselves.
-    EXPECT_EQ(FillGridFromRows(grid_kind::Combined, {"Year", "2030"}, false).rows[0],
+    EXPECT_EQ(CellTexts(FillGridFromRows(grid_kind::Combined, {Texts({"Year"}), Texts({"2030"})}, false).rows[0]),
               std::vector<std::string>{"2030"});
 }
 
-TEST(SplitCells, ARowEndsAtItsLastTabAndALeadingTabKeepsItsEmptyCell) {
-    EXPECT_EQ(SplitCells("a\tb\t"), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(SplitCells("a\t\tb"), (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_EQ(SplitCells(""), std::vector<std::string>{});
+TEST(FillGridFromRows, RowsKeepTheirBlankCellsAndNeverOutgrowTheColumns) {
     // A Monte Carlo row whose probability table has ended still shows its histogram bin.
-    EXPECT_EQ(SplitCells("\t\t\t100 - 200\t5.0%"), (std::vector<std::string>{"", "", "", "100 - 200", "5.0%"}));
-    const GridContent grid =
-        FillGridFromRows(grid_kind::MonteCarlo, {"P\tE\t\tF\tP", "\t\t\t100 - 200\t5.0%"}, true);
+    const GridContent grid = FillGridFromRows(
+        grid_kind::MonteCarlo, {Texts({"P", "E", "", "F", "P"}), Texts({"", "", "", "100 - 200", "5.0%"})}, true);
     ASSERT_EQ(grid.rows.size(), 1u);
-    EXPECT_EQ(grid.rows[0][3], "100 - 200");
+    EXPECT_EQ(grid.rows[0][3].text, "100 - 200");
+    const GridContent narrow = FillGridFromRows(grid_kind::Combined, {Texts({"Year"}), Texts({"1", "2", "3", "4"})}, true);
+    EXPECT_EQ(CellTexts(narrow.rows[0]), (std::vector<std::string>{"1", "2", "3"}));
 }
 
 TEST(ResultWindows, HeadingsAndFramesByKind) {
@@ -122,22 +127,22 @@ TEST(AccountWindow, AfterAChangeTheTablesShowNotAvailable) {
     ASSERT_TRUE(plan.source.CalculationIsComplete());
     const GridContent current = ResultGridFor(plan.source, "Savings", TableChoice::YearlyTotals);
     EXPECT_EQ(current.rows.size(), 6u);  // 2030 .. 2035
-    EXPECT_EQ(current.rows[0][0], "2030");
+    EXPECT_EQ(current.rows[0][0].text, "2030");
 
     plan.source.calculationDoneWithCurrentData = false;
     const GridContent yearly = ResultGridFor(plan.source, "Savings", TableChoice::YearlyTotals);
     ASSERT_EQ(yearly.columns.size(), 10u);
     EXPECT_EQ(yearly.columns[1].caption, "Start Balance");
     ASSERT_EQ(yearly.rows.size(), 1u);
-    EXPECT_EQ(yearly.rows[0], std::vector<std::string>(8, "N/A"));
+    EXPECT_EQ(CellTexts(yearly.rows[0]), std::vector<std::string>(8, "N/A"));
 
     const GridContent journal = ResultGridFor(plan.source, "Savings", TableChoice::TransactionJournal);
     ASSERT_EQ(journal.rows.size(), 1u);
-    EXPECT_EQ(journal.rows[0][2], kCalculationDataNotAvailable);
+    EXPECT_EQ(journal.rows[0][2].text, kCalculationDataNotAvailable);
 
     const GridContent combined = ResultGridFor(plan.source, "Combined Yearly Results", TableChoice::YearlyTotals);
     ASSERT_EQ(combined.rows.size(), 2u);  // the N/A row, then the spare row
-    EXPECT_EQ(combined.rows[0], std::vector<std::string>(6, "N/A"));
+    EXPECT_EQ(CellTexts(combined.rows[0]), std::vector<std::string>(6, "N/A"));
 
     EXPECT_TRUE(std::holds_alternative<std::monostate>(ResultGraphFor(plan.source, "Savings", {})));
     const ResultGraph pie = ResultGraphFor(plan.source, "Estate Planning Results", {});
@@ -159,7 +164,7 @@ TEST(AccountWindow, APensionHasItsFourColumnLayout) {
     const GridContent grid = ResultGridFor(source, "Teacher Pension", TableChoice::YearlyTotals);
     EXPECT_EQ(Widths(grid), (std::vector<int>{35, 70, 70, 80, 80, 80}));
     EXPECT_EQ(grid.columns[2].caption, "Tax Payment");
-    EXPECT_EQ(grid.rows[0], std::vector<std::string>(4, "N/A"));
+    EXPECT_EQ(CellTexts(grid.rows[0]), std::vector<std::string>(4, "N/A"));
     EXPECT_EQ(pension.ResultsGridColumns, 4);
 }
 
@@ -186,7 +191,6 @@ TEST(YearlyGraph, FortyYearsAreLabelledEveryTenthYear) {
 }
 
 TEST(YearlyGraph, TickedSeriesInThousandsWithTheirLegendsAndColours) {
-    const std::vector<std::string> labels{"", "2030", "2031"};
     const std::vector<YearlyDataRecord> data{
         {},
         {2030, Money(100000), Money(5500), Money(2000), Money(1250), Money(103500)},
@@ -194,7 +198,7 @@ TEST(YearlyGraph, TickedSeriesInThousandsWithTheirLegendsAndColours) {
     };
     SeriesChecks checks;
     checks.additions = false;
-    const auto graph = DrawYearlyGraph(true, checks, labels, data);
+    const auto graph = DrawYearlyGraph(true, checks, data);
     ASSERT_TRUE(graph);
     EXPECT_EQ(graph->labels, (std::vector<std::string>{"2030", "2031"}));
     EXPECT_EQ(graph->labelEvery, 1);
@@ -211,7 +215,7 @@ TEST(YearlyGraph, TickedSeriesInThousandsWithTheirLegendsAndColours) {
     EXPECT_TRUE(graph->series[1].values.empty());
     EXPECT_EQ(graph->series[2].values, (std::vector<double>{2.0, 3.0}));
     EXPECT_EQ(graph->series[3].values, (std::vector<double>{1.25, 0.0}));
-    EXPECT_FALSE(DrawYearlyGraph(false, checks, labels, data));
+    EXPECT_FALSE(DrawYearlyGraph(false, checks, data));
 }
 
 TEST(YearlyGraph, LabelEveryQuarterOfThePointsRounded) {
@@ -266,10 +270,12 @@ TEST(EstatePie, AnEstateWithNothingLeftHasNoValidNumbers) {
     EXPECT_EQ(inherited.slices[1].legend, "After Tax Inheritance: 100,000");
 }
 
-std::vector<std::string> HistogramRows(double lowest, double width) {
-    std::vector<std::string> rows{"Final Estate Value\tProbability"};
-    for (int k = 0; k < 20; ++k) rows.push_back(FormatMoney(lowest + k * width) + "\t" + (k == 3 ? "0.50%" : "5.0%"));
-    return rows;
+// Twenty bins from `lowest`, each `width` wide, of 5 % each but the fourth (0.5 %).
+std::vector<HistogramBin> HistogramRows(double lowest, double width) {
+    std::vector<HistogramBin> bins;
+    for (int k = 0; k < 20; ++k)
+        bins.push_back({lowest + k * width, lowest + (k + 1) * width, k == 3 ? 0.005f : 0.05f});
+    return bins;
 }
 
 TEST(Histogram, TwentyBarsScaledByTheLastLowerEdge) {
