@@ -25,7 +25,7 @@ void BM_CalculatePlan(benchmark::State& state) {
     for (auto _ : state) {
         kel::CalcContext ctx(plan, session, host, clock);
         kel::CalculatePlan(ctx);
-        if (!ctx.CalculationIsComplete) {
+        if (!ctx.CalculationIsComplete()) {
             state.SkipWithError("the calculation did not complete");
             break;
         }
