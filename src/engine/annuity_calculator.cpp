@@ -191,18 +191,6 @@ void PayBenefitsBeforeCommencement(CalcContext& ctx, ANNUITY& a, Integer code, I
     a.AccountIsDormantInYear = year;
 }
 
-// Fixed payouts and the shortfall's withdrawals, while the annuity still accumulates.
-void GetPayouts(CalcContext& ctx, ANNUITY& a, Integer code, Integer year, Currency& collected,
-                Currency& required) {
-    RunCalculatorStep(ctx, [&] {
-        a.CurrentBeneficialOwner = a.Owner;
-        const Currency net = code == phase::GETFIXEDPAYOUTS
-                                 ? GetFixedPayouts(ctx, code, year, collected, required, a)
-                                 : GetShortfallPayout(ctx, code, year, collected, required, a);
-        collected = (collected + net).Int();
-    });
-}
-
 // The year's costs are paid in out of the collected payout, and count as contributions.
 void PayCostsAsContributions(CalcContext& ctx, ANNUITY& a, Integer code, Integer year, Currency& collected) {
     RunCalculatorStep(ctx, [&] {
@@ -263,7 +251,7 @@ void CalculateAnnuityAccount(CalcContext& ctx, ANNUITY& a, Integer code, Integer
             break;
         case phase::GETFIXEDPAYOUTS:
         case phase::GETANNUITYPAYOUTS:
-            if (IsAccumulating(a, year)) GetPayouts(ctx, a, code, year, collected, required);
+            if (IsAccumulating(a, year)) CollectAccountPayout(ctx, a, code, year, collected, required);
             break;
         case phase::PAYMANDATEDPAYMENTS:
             PayCostsAsContributions(ctx, a, code, year, collected);
