@@ -30,7 +30,7 @@ inline void TimeCalculations(benchmark::State& state, kel::Plan& plan, kel::Date
     for (auto _ : state) {
         kel::CalcContext ctx(plan, session, host, clock);
         kel::CalculatePlan(ctx);
-        if (!ctx.CalculationIsComplete) {
+        if (!ctx.CalculationIsComplete()) {
             state.SkipWithError("the calculation did not complete");
             break;
         }

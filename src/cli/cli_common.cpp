@@ -95,12 +95,12 @@ CalcSession StartSession(const Parameters& params, const Clock& clock) {
 CalcOutcome CalculateOnce(Plan& plan, CalcSession& session, Host& host, const Clock& clock) {
     CalcOutcome outcome;
     CalculationRunner runner(plan, session, host, clock);
-    const bool ok = runner.RunCalculationTrials();
+    const Outcome run = runner.RunCalculationTrials();
     outcome.ran = true;
-    outcome.complete = ok && runner.CalculationIsComplete() && !runner.CalculationCancelled();
+    outcome.complete = run.CalculationIsComplete();
     outcome.endingEstate = session.DeterministicEndingEstate;
-    if (!runner.ErrorText().empty())
-        std::cerr << "kelvandrum-cli: the calculation failed: " << runner.ErrorText() << "\n";
+    if (run.IsFailed() && !run.Reason().empty())
+        std::cerr << "kelvandrum-cli: the calculation failed: " << run.Reason() << "\n";
     return outcome;
 }
 

@@ -40,10 +40,10 @@ bool SimulateCalculatedPlan(Plan& plan, CalcSession& session, Host& host, const 
     CalculationRunner runner(plan, session, host, clock);
     runner.MonteCarloTrialMode = true;
     runner.Threads = threads;
-    const bool complete = runner.RunCalculationTrials() && !runner.CalculationCancelled();
-    if (!runner.ErrorText().empty())
-        std::cerr << "kelvandrum-cli: the simulation failed: " << runner.ErrorText() << "\n";
-    return complete;
+    const Outcome outcome = runner.RunCalculationTrials();
+    if (outcome.IsFailed() && !outcome.Reason().empty())
+        std::cerr << "kelvandrum-cli: the simulation failed: " << outcome.Reason() << "\n";
+    return outcome.IsCompleted();
 }
 
 }  // namespace kel::cli

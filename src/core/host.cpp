@@ -20,17 +20,41 @@ int HeadlessHost::DefaultAnswer(int buttons, Policy policy) {
 }
 
 int HeadlessHost::ShowMessage(const std::string& text, int buttons, const std::string& title) {
+    return Record(pendingId_, text, buttons, title);
+}
+
+// Through ShowMessage, so that a host made from this one sees every box.
+int HeadlessHost::ShowWarning(const MessageId& id, const std::string& text, int buttons, const std::string& title) {
+    pendingId_ = id;
+    const int result = ShowMessage(text, buttons, title);
+    pendingId_ = MessageId{};
+    return result;
+}
+
+int HeadlessHost::Record(const MessageId& id, const std::string& text, int buttons, const std::string& title) {
     const int result = DefaultAnswer(buttons, policy_);
     if (result == answer::Cancel || result == answer::Abort) stop_ = true;
-    messages_.push_back(RecordedMessage{text, buttons, title, result});
+    messages_.push_back(RecordedMessage{text, buttons, title, result, id});
     if (listener_ != nullptr) listener_(messages_.back(), listenerContext_);
     return result;
 }
 
 int ScriptedHost::ShowMessage(const std::string& text, int buttons, const std::string& title) {
+    return Record(pendingId_, text, buttons, title);
+}
+
+// Through ShowMessage, so that a host made from this one sees every box.
+int ScriptedHost::ShowWarning(const MessageId& id, const std::string& text, int buttons, const std::string& title) {
+    pendingId_ = id;
+    const int result = ShowMessage(text, buttons, title);
+    pendingId_ = MessageId{};
+    return result;
+}
+
+int ScriptedHost::Record(const MessageId& id, const std::string& text, int buttons, const std::string& title) {
     int result = nextAnswer_ < answers_.size() ? answers_[nextAnswer_++]
                                                : HeadlessHost::DefaultAnswer(buttons, HeadlessHost::Policy::Accept);
-    messages_.push_back(RecordedMessage{text, buttons, title, result});
+    messages_.push_back(RecordedMessage{text, buttons, title, result, id});
     return result;
 }
 

@@ -2,6 +2,7 @@
 // events. The desktop implements it with real windows; the headless hosts answer by policy.
 #pragma once
 
+#include <compare>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,85 @@ inline const std::string kAppTitle = "Kelvandrum";
 
 enum class FloodColor { Blue, Red };
 
+// What a message the engine raises is about, beside its wording: the kind of problem and the
+// account or person it concerns. A simulation shows each id once, however its amounts and years
+// change from trial to trial; tests assert on it rather than on the wording.
+enum class MessageKind : unsigned char {
+    None,
+    // The persons of the plan.
+    NoPrincipal,
+    ManyPrincipals,
+    NoPayoutSource,
+    ManyPayoutSources,
+    MoreSourcesThanPrincipals,
+    LowLifeExpectancy,
+    // The payout and its surplus.
+    PayoutSequenceIncomplete,
+    SurplusDestinationNotFound,
+    SurplusDestinationNotGiven,
+    SurplusOwnerDied,
+    SurplusOutsideEstate,
+    PayoutShortfall,
+    // An account's own specification.
+    AssetSpecification,
+    IraOwnerOmitted,
+    IraOwnerNotFound,
+    IraOptions,
+    IraJointLifeBeneficiary,
+    IraBeneficiaryTooYoung,
+    JointLifeBeneficiaryMissing,
+    AnnuityOwnerNotFound,
+    AnnuityOwnerNotAPerson,
+    PensionBeneficiaryNeverPaid,
+    CapitalGainOnTaxFreeAccount,
+    // Deposits, costs and transfers.
+    DepositPeriodOmitted,
+    CostsRefused,
+    TransferToSpouse,
+    TransferInstruction,
+    TransferGiverNotFound,
+    TransferDestinationNotFound,
+    TransferDestinationRefused,
+    TransferDestinationOwnerDied,
+    RothConversionTax,
+    InvalidRollover,
+    TransferNotCompleted,
+    // Beneficiaries and death benefits.
+    BeneficiaryNotFound,
+    BeneficiaryPercentAndAmount,
+    BeneficiariesSamePriority,
+    BalanceWithoutBeneficiaries,
+    BalanceAfterBeneficiaries,
+    MoreBeneficiariesThanFunds,
+    SpouseAsBeneficiary,
+    GivingOwnerNotFound,
+    RecipientOwnerNotFound,
+    BenefitTransferFailed,
+    SurvivorNotFound,
+    // An unexpected failure inside an account's calculation.
+    ObjectError,
+};
+
+struct MessageId {
+    MessageKind kind = MessageKind::None;
+    // The title of the account or person concerned; empty for the plan as a whole.
+    std::string subject;
+
+    friend bool operator==(const MessageId&, const MessageId&) = default;
+    friend auto operator<=>(const MessageId&, const MessageId&) = default;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
 
     virtual int ShowMessage(const std::string& text, int buttons, const std::string& title) = 0;
+    // A message the engine raises, with its id. Shown like any other unless the host tells
+    // messages apart by what they concern.
+    virtual int ShowWarning(const MessageId& /*id*/, const std::string& text, int buttons,
+                            const std::string& title) {
+        return ShowMessage(text, buttons, title);
+    }
 
     // Progress window. Every call returns the stop request: true once the user asked to stop.
     virtual bool ShowCalculationProgressControls() { return StopRequested(); }
@@ -65,6 +140,8 @@ struct RecordedMessage {
     int buttons = 0;
     std::string title;
     int answer = 0;
+    // Kind None for a message shown without an id.
+    MessageId id;
 };
 
 // A host without windows. Messages are recorded and answered by a policy: Accept answers OK (or
@@ -77,6 +154,7 @@ public:
     explicit HeadlessHost(Policy policy = Policy::Accept) : policy_(policy) {}
 
     int ShowMessage(const std::string& text, int buttons, const std::string& title) override;
+    int ShowWarning(const MessageId& id, const std::string& text, int buttons, const std::string& title) override;
     bool StopRequested() const override { return stop_; }
     void ClearStopRequest() override { stop_ = false; }
     void RequestStop() { stop_ = true; }
@@ -94,6 +172,9 @@ public:
     static int DefaultAnswer(int buttons, Policy policy);
 
 private:
+    int Record(const MessageId& id, const std::string& text, int buttons, const std::string& title);
+
+    MessageId pendingId_;
     Policy policy_;
     bool stop_ = false;
     std::vector<RecordedMessage> messages_;
@@ -109,6 +190,7 @@ public:
     void StopAfterProgressCalls(int calls) { stopAfter_ = calls; }
 
     int ShowMessage(const std::string& text, int buttons, const std::string& title) override;
+    int ShowWarning(const MessageId& id, const std::string& text, int buttons, const std::string& title) override;
     bool SetCalculationYear(const std::string& text) override;
     bool SetCalculationPercentage(int percent) override;
     bool StopRequested() const override { return stop_; }
@@ -121,6 +203,9 @@ public:
 
 private:
     bool CountProgress();
+    int Record(const MessageId& id, const std::string& text, int buttons, const std::string& title);
+
+    MessageId pendingId_;
 
     std::vector<int> answers_;
     std::size_t nextAnswer_ = 0;

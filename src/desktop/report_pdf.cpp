@@ -88,8 +88,8 @@ bool CalculateAndWriteReportPdf(Plan& plan, Host& host, const Clock& clock, cons
     CalcSession session = CalcSession::StartingOn(clock, params->TaxAct2001RescindedAtSunsetYear,
                                                   params->TaxAct2003RescindedAtSunsetYear);
     CalculationRunner runner(plan, session, host, clock);
-    if (!runner.RunCalculationTrials() || runner.CalculationCancelled() || !runner.CalculationIsComplete()) {
-        if (error) *error = runner.ErrorText().empty() ? "the calculation did not reach its end" : runner.ErrorText();
+    if (const Outcome run = runner.RunCalculationTrials(); !run.CalculationIsComplete()) {
+        if (error) *error = run.Reason().empty() ? "the calculation did not reach its end" : run.Reason();
         return false;
     }
     ReportRequest request;

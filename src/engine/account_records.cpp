@@ -1,5 +1,7 @@
 #include "engine/account_records.h"
 
+#include "engine/driver.h"
+
 #include "core/formats.h"
 #include "engine/calc_context.h"
 #include "engine/estate_settlement.h"
@@ -90,9 +92,10 @@ void PostAccountYearEnd(Account& account, Integer year) {
 }
 
 bool ShowObjectError(CalcContext& ctx, const std::exception& e, int attempt) {
-    ctx.host.ShowMessage("Object error: " + std::string(e.what()), mb::OKOnly, kAppTitle);
+    ShowEngineWarning(ctx, MessageId{MessageKind::ObjectError, std::string()}, "Object error: " + std::string(e.what()),
+                      mb::OKOnly);
     if (attempt < kObjectErrorAttempts) return true;
-    ctx.CalculationCancelled = true;
+    ctx.cancel.Cancel();
     return false;
 }
 

@@ -141,13 +141,13 @@ Currency TaxOnAssetEarnings(CalcContext& ctx, Integer /*code*/, Currency earning
         if (!account.TaxRateError) {
             account.TaxRateError = true;
             LogJournalWarning(
-                ctx,
+                ctx, MessageId{MessageKind::CapitalGainOnTaxFreeAccount, account.Title},
                 "For " + account.Title +
                     ", you have mistakenly specified a long term capital gain percentage when this "
                     "account's earnings are tax free." +
                     " If you continue, your plan results will assume zero long term capital gain "
                     "percentage for this account. Please correct your specifications.",
-                account, &ctx.CalculationCancelled);
+                account, true);
         }
     } else {
         tax = Times(earnings, rate);

@@ -70,17 +70,17 @@ void InitializeYearly(CalcContext& ctx, ANNUITY& a, Integer year) {
 void FixLifeAnnuityAmount(CalcContext& ctx, ANNUITY& a, Integer year) {
     const FoundObject owner = FindObjectByTitle(ctx.plan, a.Owner);
     if (!owner.Found()) {
-        LogJournalWarning(ctx,
+        LogJournalWarning(ctx, MessageId{MessageKind::AnnuityOwnerNotFound, a.Title},
                           "Can't find " + a.Owner + ", the owner of the " + a.Title +
                               " annuity. Annuity benefits cannot be paid.",
-                          a, &ctx.CalculationCancelled);
+                          a, true);
         return;
     }
     if (!owner.IsPerson()) {
-        LogJournalWarning(ctx,
+        LogJournalWarning(ctx, MessageId{MessageKind::AnnuityOwnerNotAPerson, a.Title},
                           "You have mistakenly not specified a person as the owner of " + a.Title +
                               ". Annuity benefits cannot be paid.",
-                          a, &ctx.CalculationCancelled);
+                          a, true);
         return;
     }
     const int age = year - owner.Person->BirthDate.Year();
@@ -97,10 +97,10 @@ void WarnMissingBeneficiary(CalcContext& ctx, ANNUITY& a, Integer year) {
         if (FindSpousalBeneficiary(ctx, priority, a, found)) return;
     }
     a.MissingBeneficiary = true;
-    LogJournalWarning(ctx,
+    LogJournalWarning(ctx, MessageId{MessageKind::SurvivorNotFound, a.Title},
                       "Beneficiary for " + a.Title + " not found. Payments after " +
                           std::to_string(year - 1) + " are lost.",
-                      a, &ctx.CalculationCancelled);
+                      a, true);
 }
 
 void GetAnnuityPayments(CalcContext& ctx, ANNUITY& a, Integer year, Currency& collected) {
@@ -173,6 +173,35 @@ void FinishYearly(CalcContext& ctx, ANNUITY& a, Integer year) {
     a.YearsStartingBalance = a.YearsEndingBalance;
 }
 
+// Money paid into the annuity counts toward what its owner contributed.
+void AddContribution(ANNUITY& a, Currency amount) {
+    const Currency receipts = a.YearsReceipts + amount;
+    const Currency contributions = a.CumulativeContributionValue + amount;
+    a.YearsReceipts = receipts;
+    a.CumulativeContributionValue = contributions;
+}
+
+// A variable annuity whose owner dies before it commences goes to the beneficiaries.
+void PayBenefitsBeforeCommencement(CalcContext& ctx, ANNUITY& a, Integer code, Integer year) {
+    if (!(a.VariableAnnuity && a.OwnerDied && a.OwnerDeathYear == year && !HasCommenced(a, year))) return;
+    RunCalculatorStep(ctx, [&] {
+        a.CurrentBeneficialOwner = a.Owner;
+        PayDeathBenefits(ctx, code, year, a);
+    });
+    a.AccountIsDormantInYear = year;
+}
+
+// The year's costs are paid in out of the collected payout, and count as contributions.
+void PayCostsAsContributions(CalcContext& ctx, ANNUITY& a, Integer code, Integer year, Currency& collected) {
+    RunCalculatorStep(ctx, [&] {
+        const Currency paid = PayInCosts(ctx, code, year, a, collected);
+        const Currency newCollected = (collected - paid).Int();
+        const Currency contributions = a.CumulativeContributionValue + paid;
+        collected = newCollected;
+        a.CumulativeContributionValue = contributions;
+    });
+}
+
 }  // namespace
 
 void CalculateAnnuityAccount(CalcContext& ctx, ANNUITY& a, Integer code, Integer year, Currency& collected,
@@ -192,13 +221,7 @@ void CalculateAnnuityAccount(CalcContext& ctx, ANNUITY& a, Integer code, Integer
             break;
         case phase::ADDDEPOSITS:
             if (!IsAccumulating(a, year)) break;
-            RunCalculatorStep(ctx, [&] {
-                const Currency deposits = AddDeposits(ctx, code, year, a);
-                const Currency receipts = a.YearsReceipts + deposits;
-                const Currency contributions = a.CumulativeContributionValue + deposits;
-                a.YearsReceipts = receipts;
-                a.CumulativeContributionValue = contributions;
-            });
+            RunCalculatorStep(ctx, [&] { AddContribution(a, AddDeposits(ctx, code, year, a)); });
             break;
         case phase::ADDINVESTMENTEARNINGS:
             if (!IsAccumulating(a, year)) break;
@@ -209,14 +232,7 @@ void CalculateAnnuityAccount(CalcContext& ctx, ANNUITY& a, Integer code, Integer
             break;
         case phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS:
         case phase::PAYLIFEINSURANCEBENEFITSTOPERSONS:
-            // A variable annuity whose owner dies before it commences goes to the beneficiaries.
-            if (a.VariableAnnuity && a.OwnerDied && a.OwnerDeathYear == year && !HasCommenced(a, year)) {
-                RunCalculatorStep(ctx, [&] {
-                    a.CurrentBeneficialOwner = a.Owner;
-                    PayDeathBenefits(ctx, code, year, a);
-                });
-                a.AccountIsDormantInYear = year;
-            }
+            PayBenefitsBeforeCommencement(ctx, a, code, year);
             break;
         case phase::PAYMONEYTRANSFERSTOACCOUNTS:
         case phase::PAYMONEYTRANSFERSTOPERSONS:
@@ -228,35 +244,17 @@ void CalculateAnnuityAccount(CalcContext& ctx, ANNUITY& a, Integer code, Integer
             break;
         case phase::RECEIVEMONEYTRANSFERS:
             if (!amount) break;
-            RunCalculatorStep(ctx, [&] {
-                const Currency receipts = a.YearsReceipts + *amount;
-                const Currency contributions = a.CumulativeContributionValue + *amount;
-                a.YearsReceipts = receipts;
-                a.CumulativeContributionValue = contributions;
-            });
+            RunCalculatorStep(ctx, [&] { AddContribution(a, *amount); });
             break;
         case phase::GETANNUITYPAYMENTS:
             RunCalculatorStep(ctx, [&] { GetAnnuityPayments(ctx, a, year, collected); });
             break;
         case phase::GETFIXEDPAYOUTS:
         case phase::GETANNUITYPAYOUTS:
-            if (!IsAccumulating(a, year)) break;
-            RunCalculatorStep(ctx, [&] {
-                a.CurrentBeneficialOwner = a.Owner;
-                const Currency net = code == phase::GETFIXEDPAYOUTS
-                                         ? GetFixedPayouts(ctx, code, year, collected, required, a)
-                                         : GetShortfallPayout(ctx, code, year, collected, required, a);
-                collected = (collected + net).Int();
-            });
+            if (IsAccumulating(a, year)) CollectAccountPayout(ctx, a, code, year, collected, required);
             break;
         case phase::PAYMANDATEDPAYMENTS:
-            RunCalculatorStep(ctx, [&] {
-                const Currency paid = PayInCosts(ctx, code, year, a, collected);
-                const Currency newCollected = (collected - paid).Int();
-                const Currency contributions = a.CumulativeContributionValue + paid;
-                collected = newCollected;
-                a.CumulativeContributionValue = contributions;
-            });
+            PayCostsAsContributions(ctx, a, code, year, collected);
             break;
         case phase::FINISHYEARLY:
             FinishYearly(ctx, a, year);

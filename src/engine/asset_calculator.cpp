@@ -193,14 +193,7 @@ void CalculateAssetAccount(CalcContext& ctx, ASSET& a, Integer code, Integer yea
         case phase::GETDISCRETIONARYPAYOUTS:
         case phase::GETTAXFREEACCOUNTPAYOUTS:
         case phase::GETLONGTERMASSETPAYOUTS:
-            if (!QualifiesForPayout(a, code)) break;
-            RunCalculatorStep(ctx, [&] {
-                a.CurrentBeneficialOwner = a.Owner;
-                const Currency net = code == phase::GETFIXEDPAYOUTS
-                                         ? GetFixedPayouts(ctx, code, year, collected, required, a)
-                                         : GetShortfallPayout(ctx, code, year, collected, required, a);
-                collected = (collected + net).Int();
-            });
+            if (QualifiesForPayout(a, code)) CollectAccountPayout(ctx, a, code, year, collected, required);
             break;
         case phase::PAYMANDATEDPAYMENTS:
             RunCalculatorStep(ctx, [&] { PayMandatedCosts(ctx, a, code, year, collected); });

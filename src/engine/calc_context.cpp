@@ -13,12 +13,13 @@ CalcSession CalcSession::StartingOn(const Clock& clock, bool taxAct2001Rescinded
 }
 
 CalcContext::CalcContext(Plan& plan_, CalcSession& session_, Host& host_, const Clock& clock_,
-                         TrialHooks* trial_)
+                         TrialHooks* trial_, CancelToken* token)
     : plan(plan_),
       session(session_),
       host(host_),
       clock(clock_),
       trial(trial_),
+      cancel(token != nullptr ? *token : ownToken_),
       MonteCarloTrialMode(trial_ != nullptr),
       TaxSwitches(session_.TaxSwitches),
       Monitor(std::make_unique<TaxDeferredMonitor>()) {}

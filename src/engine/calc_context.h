@@ -17,6 +17,7 @@
 #include "core/currency.h"
 #include "core/host.h"
 #include "core/numbers.h"
+#include "core/outcome.h"
 #include "engine/tax_deferred_monitor.h"
 #include "model/plan.h"
 #include "rules/tax_tables.h"
@@ -106,9 +107,10 @@ struct RunState {
 class CalcContext {
 public:
     // `trial` is given for a Monte Carlo trial (MonteCarloTrialMode is then true), which draws its
-    // rates through it and hands it its ending estate.
+    // rates through it and hands it its ending estate. `token` is the caller's cancellation token
+    // (the trials of a simulation share one); without it the run has its own.
     CalcContext(Plan& plan, CalcSession& session, Host& host, const Clock& clock,
-                TrialHooks* trial = nullptr);
+                TrialHooks* trial = nullptr, CancelToken* token = nullptr);
     ~CalcContext();
     CalcContext(const CalcContext&) = delete;
     CalcContext& operator=(const CalcContext&) = delete;
@@ -127,9 +129,25 @@ public:
     // A rate drawn for a Monte Carlo trial; the mean itself outside a trial.
     Single DrawNormalRate(Single mean, Single standardDeviation);
 
-    // Engine-wide state of the run.
-    bool CalculationCancelled = false;
-    bool CalculationIsComplete = false;
+private:
+    CancelToken ownToken_;
+
+public:
+    // Set by a progress update that asks to stop and by Cancel in a warning; every step that may
+    // end the run early asks it.
+    CancelToken& cancel;
+
+    // Engine-wide state of the run, as views: the run was stopped; the run reached its end.
+    bool CalculationCancelled() const { return cancel.Cancelled(); }
+    bool CalculationIsComplete() const { return reachedEnd_; }
+    // A run starts neither cancelled (unless the caller's token is) nor complete.
+    void BeginRun() {
+        if (&cancel == &ownToken_) ownToken_.Reset();
+        reachedEnd_ = false;
+    }
+    void MarkComplete() { reachedEnd_ = true; }
+    void MarkIncomplete() { reachedEnd_ = false; }
+
     bool MonteCarloTrialMode = false;
     // A Monte Carlo trial that only needs its ending estate. Nothing that nobody reads is built:
     // no journals, year-end rows, graph labels, household results or estate journal, and no
@@ -168,6 +186,9 @@ public:
 
     // Called at the end of every plan year, after the year-end estate steps (tracing and tests).
     std::function<void(const CalcContext&)> OnYearEnd;
+
+private:
+    bool reachedEnd_ = false;
 };
 
 // The age a person reaches in `year`.

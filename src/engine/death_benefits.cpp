@@ -28,8 +28,9 @@ bool IsIrrevocableTrust(const Account& account) {
     return asset != nullptr && asset->IrrevocableTrust;
 }
 
-void Warn(CalcContext& ctx, const std::string& text, Account& account) {
-    LogJournalWarning(ctx, text, account, &ctx.CalculationCancelled);
+// A plan error about the account's beneficiaries, with OK and Cancel.
+void Warn(CalcContext& ctx, MessageKind kind, const std::string& text, Account& account) {
+    LogJournalWarning(ctx, MessageId{kind, account.Title}, text, account, true);
 }
 
 // Whose estate the benefit comes from: an irrevocable trust, or the person at the end of the
@@ -56,7 +57,7 @@ bool FindGivingEstate(CalcContext& ctx, Account& account, GivingEstate& estate) 
             return true;
         }
         if (!found.IsAccount()) {
-            Warn(ctx,
+            Warn(ctx, MessageKind::GivingOwnerNotFound,
                  (link == &account ? "Unable to find owner " + name + " of " + account.Title + "."
                                    : "Unable to find owner " + name + " of " + link->Title +
                                          ", grantor of benefit from " + account.Title + ".") +
@@ -69,7 +70,7 @@ bool FindGivingEstate(CalcContext& ctx, Account& account, GivingEstate& estate) 
             return true;
         }
         if (!visited.insert(found.Acct).second) {
-            Warn(ctx,
+            Warn(ctx, MessageKind::GivingOwnerNotFound,
                  "Unable to find the person who owns " + account.Title + ": the chain of owners returns to " +
                      found.Acct->Title + "." + kNotPaid,
                  account);
@@ -95,7 +96,7 @@ bool FindRecipient(CalcContext& ctx, const std::string& beneficiaryName, Account
         return true;
     }
     if (!found.IsAccount()) {
-        Warn(ctx,
+        Warn(ctx, MessageKind::BeneficiaryNotFound,
              "Unable to find beneficiary " + beneficiaryName + " for benefit from " + source.Title + "." +
                  kNotPaid,
              source);
@@ -111,14 +112,14 @@ bool FindRecipient(CalcContext& ctx, const std::string& beneficiaryName, Account
             return true;
         }
         if (!owner.IsAccount()) {
-            Warn(ctx,
+            Warn(ctx, MessageKind::RecipientOwnerNotFound,
                  "Unable to find owner " + link->Owner + " of " + link->Title + " for benefit from " +
                      source.Title + "." + kNotPaid,
                  source);
             return false;
         }
         if (!visited.insert(owner.Acct).second) {
-            Warn(ctx,
+            Warn(ctx, MessageKind::RecipientOwnerNotFound,
                  "Unable to find the person who owns " + found.Acct->Title +
                      ": the chain of owners returns to " + owner.Acct->Title + ", for benefit from " +
                      source.Title + "." + kNotPaid,
@@ -173,7 +174,7 @@ void HandleNoBeneficiaries(CalcContext& ctx, Integer year, Account& account, Cur
         account.LogJournalEntry(year, account.TotalBeneficiaryAmount,
                                 "Balance remaining after taxes, no beneficiaries");
     } else if (spouseAlive && !text.empty()) {
-        Warn(ctx,
+        Warn(ctx, MessageKind::BalanceWithoutBeneficiaries,
              text +
                  " Your plan results could change if these funds were paid out for investing in an active "
                  "account.",
@@ -225,7 +226,7 @@ BENEFICIARY* FindBeneficiary(CalcContext& ctx, Integer year, Integer& priority, 
         priority = b.AllocationPriority;
         if (!account.BeneficiaryError && b.BeneficiaryPercent > 0 && b.BeneficiaryAmount > Currency()) {
             account.BeneficiaryError = true;
-            LogJournalWarning(ctx,
+            LogJournalWarning(ctx, MessageId{MessageKind::BeneficiaryPercentAndAmount, account.Title},
                               "You have mistakenly specified a single beneficiary with both an allocation "
                               "percentage and amount for" +
                                   account.Title + ". The default allocation was used.",
@@ -234,7 +235,7 @@ BENEFICIARY* FindBeneficiary(CalcContext& ctx, Integer year, Integer& priority, 
         if (!account.BeneficiaryError && i < count &&
             account.Beneficiaries.Item(i + 1).AllocationPriority == b.AllocationPriority) {
             account.BeneficiaryError = true;
-            LogJournalWarning(ctx,
+            LogJournalWarning(ctx, MessageId{MessageKind::BeneficiariesSamePriority, account.Title},
                               "You have mistakenly specified two beneficiaries with the same priority of " +
                                   kQuote + std::to_string(b.AllocationPriority) + kQuote + " for " +
                                   account.Title + ". The second beneficiary will never be used.",
@@ -256,32 +257,213 @@ bool FindSpousalBeneficiary(CalcContext& /*ctx*/, Integer& priority, Account& ac
     return false;
 }
 
-void PayDeathBenefits(CalcContext& ctx, Integer code, Integer year, Account& account) {
-    const bool insurance = account.Kind() == AccountKind::Insurance;
+namespace {
 
-    // What is to be shared, and the accounts that share nothing.
-    Currency benefit;
+// What is to be shared: a policy's benefit, an account's balance (fixed by the first pass). False
+// for the accounts that share nothing: an annuity already paying out, an IRA whose owner is not
+// of the plan, an asset spent yearly.
+bool SharesBenefits(CalcContext& ctx, Integer year, Account& account, Currency& benefit) {
     switch (account.Kind()) {
         case AccountKind::Insurance:
             benefit = InsuranceBenefit(*account.As<INSURANCE>());
-            break;
+            return true;
         case AccountKind::Annuity: {
             const ANNUITY& annuity = *account.As<ANNUITY>();
-            if (annuity.VariableAnnuity && annuity.AnnuityCommencementYear != 0 &&
-                annuity.AnnuityCommencementYear <= year) {
-                return;
-            }
-            break;
+            return !(annuity.VariableAnnuity && annuity.AnnuityCommencementYear != 0 &&
+                     annuity.AnnuityCommencementYear <= year);
         }
         case AccountKind::Ira:
-            if (!FindObjectByTitle(ctx.plan, account.CurrentBeneficialOwner).Found()) return;
-            break;
+            return FindObjectByTitle(ctx.plan, account.CurrentBeneficialOwner).Found();
         case AccountKind::Asset:
-            if (account.As<ASSET>()->TotalBalanceIsSpentYearly) return;
-            break;
+            return !account.As<ASSET>()->TotalBalanceIsSpentYearly;
         case AccountKind::Pension:
-            break;
+            return true;
     }
+    return true;
+}
+
+// One pass over the beneficiaries of an account whose owner died.
+struct BenefitPass {
+    Integer code;
+    Integer year;
+    Account& account;
+    const GivingEstate& giver;
+    Currency benefit;
+    bool firstPass;
+
+    bool Insurance() const { return account.Kind() == AccountKind::Insurance; }
+    // What the beneficiaries share in all.
+    Currency Total() const { return Insurance() ? benefit : account.TotalBeneficiaryAmount; }
+    // Each pass pays its own kind of recipient: accounts, then persons.
+    bool PaysPersons() const {
+        return code == phase::PAYOWNERDEATHBENEFITSTOPERSONS || code == phase::PAYLIFEINSURANCEBENEFITSTOPERSONS;
+    }
+};
+
+// Once every beneficiary was served, what is left stays in the account (said once, in the second
+// pass).
+void WarnBalanceRemaining(CalcContext& ctx, const BenefitPass& pass) {
+    Account& account = pass.account;
+    const Currency rest = pass.Total() - account.CumulativeBenefitPaid;
+    if (!(rest > Currency() && !pass.firstPass && FirstBeneficiaryWarning(account))) return;
+    account.LogJournalEntry(pass.year, rest, "Balance remaining after beneficiaries were paid.");
+    Warn(ctx, MessageKind::BalanceAfterBeneficiaries,
+         account.Title + " has a balance of " + FormatMoney(rest) + " remaining after beneficiaries were paid." +
+             " Check each beneficary's priority and allocation percentage or amount." +
+             " Your plan results could change if these funds were completely paid out.",
+         account);
+}
+
+// The beneficiary's share: a percentage of what is left, a fixed amount, or all that is left;
+// never more than is left for its priority, nor more than the account holds (`last` then). False
+// when nothing is left to share, which ends the pass.
+bool BeneficiaryShare(CalcContext& ctx, const BenefitPass& pass, const BENEFICIARY& b, Currency& amount,
+                      bool& last) {
+    Account& account = pass.account;
+    const Currency total = pass.Total();
+    const Currency left = total - account.CumulativeBenefitPaid;
+    if (left <= Currency() && total > Currency()) {
+        if (FirstBeneficiaryWarning(account)) {
+            account.LogJournalEntry(pass.year, Currency(), "Zero balance before all beneficiaries were paid.");
+            Warn(ctx, MessageKind::MoreBeneficiariesThanFunds,
+                 "You have mistakenly specified more beneficiaries than can be paid from " + account.Title +
+                     ". Check each beneficary's priority and allocation percentage or amount." +
+                     " Your plan results could change if all beneficiaries were paid.",
+                 account);
+        }
+        return false;
+    }
+    if (b.BeneficiaryPercent > 0) {
+        amount = left * static_cast<double>(b.BeneficiaryPercent);
+    } else if (b.BeneficiaryAmount > Currency()) {
+        amount = b.BeneficiaryAmount;
+    } else {
+        amount = left;
+    }
+    // A fixed amount never takes more than is left for its priority, so that a later priority
+    // paid in the other pass cannot be served before it; nor more than the account holds.
+    Currency cap = left;
+    if (!pass.Insurance()) {
+        const Currency balance = CurrentBalance(account);
+        if (balance < cap) cap = balance;
+    }
+    last = false;
+    if (amount > cap) {
+        amount = cap;
+        last = true;
+    }
+    return amount > Currency();
+}
+
+// The estate journal's line for a benefit: untaxed to a spouse or from a trust, otherwise a
+// bequest from the giver's estate (taxed later, unless the act is not yet in force and the owner
+// receives it).
+std::string EstateLineForBenefit(CalcContext& ctx, const BenefitPass& pass, const std::string& name,
+                                 const PERSON* reached, Currency amount) {
+    const Account& account = pass.account;
+    const bool reachedIsOwner = reached != nullptr && reached == pass.giver.owner;
+    // The chain of owners ended at a trust or at a person, so one of these applies. A spouse
+    // named in person is never paid here.
+    if (reached != nullptr && reached->IsASpouse) {
+        return account.Title + (reachedIsOwner ? " benefit paid to to " : " benefit paid to to spousal account ") +
+               name + ", not taxed";
+    }
+    if (pass.giver.trust) {
+        if (pass.Insurance()) ctx.InsuranceBenefitsToTrusts += amount;
+        return account.Title + " benefit paid to " + name + " from trust, not taxed";
+    }
+    pass.giver.owner->CumulativeEstateBequeaths += amount;
+    const bool untaxed = ctx.TaxSwitches.TaxAct2001NotInForce && reachedIsOwner;
+    return account.Title + " benefit paid to " + name + (untaxed ? ", not taxed" : " from estate, tax pending");
+}
+
+// Pays the beneficiary its share: the journals, the estate line, and the money to the receiving
+// account. False when the calculation was stopped.
+bool PayBenefit(CalcContext& ctx, const BenefitPass& pass, const BENEFICIARY& b, const BenefitRecipient& recipient,
+                Currency amount) {
+    Account& account = pass.account;
+    const Integer year = pass.year;
+    const bool insurance = pass.Insurance();
+    const std::string& name = b.BeneficiaryName;
+    PERSON* reached = recipient.person;
+    const bool reachedIsSpouse = reached != nullptr && reached->IsASpouse;
+    const bool reachedIsOwner = reached != nullptr && reached == pass.giver.owner;
+    const bool giverIsSpouse = pass.giver.owner != nullptr && pass.giver.owner->IsASpouse;
+    const bool spousal = b.Spousal || (giverIsSpouse && reachedIsSpouse);
+    const bool taxDue = !reachedIsOwner && !pass.giver.trust && !spousal;
+    const std::string suffix = taxDue ? kEstateTaxDue : std::string();
+
+    account.LogJournalEntry(year, amount,
+                            insurance ? "Insurance benefit paid to " + name
+                                      : "Beneficiary benefit paid to " + name + suffix);
+    PLANRESULTS& results = ctx.Results();
+    const std::string line = EstateLineForBenefit(ctx, pass, name, reached, amount);
+    results.LogEstateEntry(year, amount, line);
+
+    if (!insurance) account.YearsTransfers += amount;
+    if (recipient.account == nullptr) return true;
+    if (ReceiveMoneyTransfer(ctx, amount, name, year, account, suffix)) {
+        // Money moved within the household is neither an addition nor an expense of it.
+        // A policy's benefit was never its expense: reaching the spouse's account, it is
+        // an addition. Money that never arrived stays an expense of the giving account.
+        if (spousal && !insurance) {
+            results.PostResultRecord(year, Currency(), -amount, -amount, Currency(), Currency(),
+                                     &account);
+        }
+        return true;
+    }
+    Warn(ctx, MessageKind::BenefitTransferFailed,
+         "Unable to transfer beneficiary benefit paid to " + name + " from " + account.Title, account);
+    return !ctx.CalculationCancelled();
+}
+
+// Each beneficiary in priority order takes its share, until the shares or the money run out.
+void PayBeneficiariesInPriorityOrder(CalcContext& ctx, const BenefitPass& pass) {
+    Account& account = pass.account;
+    account.CumulativeBenefitPaid = Currency();
+    Integer priority = 0;
+    for (;;) {
+        BENEFICIARY* b = FindBeneficiary(ctx, pass.year, priority, account);
+        if (b == nullptr) {
+            WarnBalanceRemaining(ctx, pass);
+            return;
+        }
+        BenefitRecipient recipient;
+        if (!FindRecipient(ctx, b->BeneficiaryName, account, recipient)) return;
+        const bool spouseNamedDirectly =
+            recipient.account == nullptr && recipient.person != nullptr && recipient.person->IsASpouse;
+        if (spouseNamedDirectly && FirstBeneficiaryWarning(account)) {
+            Warn(ctx, MessageKind::SpouseAsBeneficiary,
+                 "You have mistakenly specified a spouse, " + recipient.person->Title +
+                     ", as a direct beneficiary of " + kQuote + account.Title + kQuote +
+                     ". Instead, in order to correctly maintain the assets of this estate, please specify an "
+                     "account "
+                     "owned by this spouse as the beneficiary. The benefits were not distributed.",
+                 account);
+        }
+
+        Currency amount;
+        bool last = false;
+        if (!BeneficiaryShare(ctx, pass, *b, amount, last)) return;
+        account.CumulativeBenefitPaid += amount;
+
+        // A spouse named in person is warned about and not paid: the money stays in the account, in
+        // the deceased's estate, rather than leaving the household.
+        const bool paidHere = recipient.account != nullptr ? !pass.PaysPersons() : pass.PaysPersons();
+        if (paidHere && !spouseNamedDirectly && !PayBenefit(ctx, pass, *b, recipient, amount)) return;
+        if (last) return;
+        // Priority 0 would mean "any" again, and none follows the highest one.
+        const int next = b->AllocationPriority + 1;
+        if (next == 0 || next > INT16_MAX) return;
+        priority = static_cast<Integer>(next);
+    }
+}
+
+}  // namespace
+
+void PayDeathBenefits(CalcContext& ctx, Integer code, Integer year, Account& account) {
+    Currency benefit;
+    if (!SharesBenefits(ctx, year, account, benefit)) return;
 
     // Nobody to receive it.
     if (account.Beneficiaries.Empty()) {
@@ -293,145 +475,12 @@ void PayDeathBenefits(CalcContext& ctx, Integer code, Integer year, Account& acc
     if (account.CurrentBeneficialOwner.empty()) account.CurrentBeneficialOwner = account.Owner;
     GivingEstate giver;
     if (!FindGivingEstate(ctx, account, giver)) return;
-    const bool giverIsSpouse = giver.owner != nullptr && giver.owner->IsASpouse;
 
     // The first of the two passes (accounts, then persons) fixes the amount.
     const bool firstPass = !account.FirstBeneficiaryPassDone;
     if (firstPass) OpenBeneficiaryAmount(ctx, code, year, account, benefit);
 
-    // Each beneficiary in priority order; each pass pays its own kind of recipient.
-    const bool paysPersons =
-        code == phase::PAYOWNERDEATHBENEFITSTOPERSONS || code == phase::PAYLIFEINSURANCEBENEFITSTOPERSONS;
-    PLANRESULTS& results = ctx.Results();
-    account.CumulativeBenefitPaid = Currency();
-    Integer priority = 0;
-    for (;;) {
-        const Currency total = insurance ? benefit : account.TotalBeneficiaryAmount;
-        BENEFICIARY* b = FindBeneficiary(ctx, year, priority, account);
-        if (b == nullptr) {
-            const Currency rest = total - account.CumulativeBenefitPaid;
-            if (rest > Currency() && !firstPass && FirstBeneficiaryWarning(account)) {
-                account.LogJournalEntry(year, rest, "Balance remaining after beneficiaries were paid.");
-                Warn(ctx,
-                     account.Title + " has a balance of " + FormatMoney(rest) +
-                         " remaining after beneficiaries were paid." +
-                         " Check each beneficary's priority and allocation percentage or amount." +
-                         " Your plan results could change if these funds were completely paid out.",
-                     account);
-            }
-            break;
-        }
-        const std::string& name = b->BeneficiaryName;
-
-        BenefitRecipient recipient;
-        if (!FindRecipient(ctx, name, account, recipient)) break;
-        const bool spouseNamedDirectly =
-            recipient.account == nullptr && recipient.person != nullptr && recipient.person->IsASpouse;
-        if (spouseNamedDirectly && FirstBeneficiaryWarning(account)) {
-            Warn(ctx,
-                 "You have mistakenly specified a spouse, " + recipient.person->Title +
-                     ", as a direct beneficiary of " + kQuote + account.Title + kQuote +
-                     ". Instead, in order to correctly maintain the assets of this estate, please specify an "
-                     "account "
-                     "owned by this spouse as the beneficiary. The benefits were not distributed.",
-                 account);
-        }
-
-        // The amount.
-        const Currency left = total - account.CumulativeBenefitPaid;
-        if (left <= Currency() && total > Currency()) {
-            if (FirstBeneficiaryWarning(account)) {
-                account.LogJournalEntry(year, Currency(), "Zero balance before all beneficiaries were paid.");
-                Warn(ctx,
-                     "You have mistakenly specified more beneficiaries than can be paid from " +
-                         account.Title +
-                         ". Check each beneficary's priority and allocation percentage or amount." +
-                         " Your plan results could change if all beneficiaries were paid.",
-                     account);
-            }
-            break;
-        }
-        Currency amount;
-        if (b->BeneficiaryPercent > 0) {
-            amount = left * static_cast<double>(b->BeneficiaryPercent);
-        } else if (b->BeneficiaryAmount > Currency()) {
-            amount = b->BeneficiaryAmount;
-        } else {
-            amount = left;
-        }
-        // A fixed amount never takes more than is left for its priority, so that a later priority
-        // paid in the other pass cannot be served before it; nor more than the account holds.
-        Currency cap = left;
-        if (!insurance) {
-            const Currency balance = CurrentBalance(account);
-            if (balance < cap) cap = balance;
-        }
-        bool last = false;
-        if (amount > cap) {
-            amount = cap;
-            last = true;
-        }
-        if (amount <= Currency()) break;
-        account.CumulativeBenefitPaid += amount;
-
-        // A spouse named in person is warned about and not paid: the money stays in the account, in
-        // the deceased's estate, rather than leaving the household.
-        const bool paidHere = recipient.account != nullptr ? !paysPersons : paysPersons;
-        if (paidHere && !spouseNamedDirectly) {
-            PERSON* reached = recipient.person;
-            const bool reachedIsSpouse = reached != nullptr && reached->IsASpouse;
-            const bool reachedIsOwner = reached != nullptr && reached == giver.owner;
-            const bool spousal = b->Spousal || (giverIsSpouse && reachedIsSpouse);
-            const bool taxDue = !reachedIsOwner && !giver.trust && !spousal;
-            const std::string suffix = taxDue ? kEstateTaxDue : std::string();
-
-            account.LogJournalEntry(year, amount,
-                                    insurance ? "Insurance benefit paid to " + name
-                                              : "Beneficiary benefit paid to " + name + suffix);
-
-            // The chain of owners ended at a trust or at a person, so one of these applies. A spouse
-            // named in person is never paid here.
-            std::string line;
-            if (reachedIsSpouse) {
-                line = account.Title +
-                       (reachedIsOwner ? " benefit paid to to " : " benefit paid to to spousal account ") +
-                       name + ", not taxed";
-            } else if (giver.trust) {
-                line = account.Title + " benefit paid to " + name + " from trust, not taxed";
-                if (insurance) ctx.InsuranceBenefitsToTrusts += amount;
-            } else {
-                giver.owner->CumulativeEstateBequeaths += amount;
-                const bool untaxed = ctx.TaxSwitches.TaxAct2001NotInForce && reachedIsOwner;
-                line = account.Title + " benefit paid to " + name +
-                       (untaxed ? ", not taxed" : " from estate, tax pending");
-            }
-            results.LogEstateEntry(year, amount, line);
-
-            if (!insurance) account.YearsTransfers += amount;
-            if (recipient.account != nullptr) {
-                if (ReceiveMoneyTransfer(ctx, amount, name, year, account, suffix)) {
-                    // Money moved within the household is neither an addition nor an expense of it.
-                    // A policy's benefit was never its expense: reaching the spouse's account, it is
-                    // an addition. Money that never arrived stays an expense of the giving account.
-                    if (spousal && !insurance) {
-                        results.PostResultRecord(year, Currency(), -amount, -amount, Currency(), Currency(),
-                                                 &account);
-                    }
-                } else {
-                    Warn(ctx,
-                         "Unable to transfer beneficiary benefit paid to " + name + " from " + account.Title,
-                         account);
-                    if (ctx.CalculationCancelled) break;
-                }
-            }
-        }
-        if (last) break;
-        // Priority 0 would mean "any" again, and none follows the highest one.
-        const int next = b->AllocationPriority + 1;
-        if (next == 0 || next > INT16_MAX) break;
-        priority = static_cast<Integer>(next);
-    }
-
+    PayBeneficiariesInPriorityOrder(ctx, BenefitPass{code, year, account, giver, benefit, firstPass});
     account.FirstBeneficiaryPassDone = true;
 }
 

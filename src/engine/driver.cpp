@@ -24,10 +24,13 @@ namespace {
 const std::string kTwoLineBreaks = "\r\n\r\n";
 const Currency kThousand = Currency::FromWhole(1000);
 
-bool Cancelled(const CalcContext& ctx) { return ctx.CalculationCancelled; }
+bool Cancelled(const CalcContext& ctx) { return ctx.cancel.Cancelled(); }
 
-int WarnWithCancel(CalcContext& ctx, const std::string& text) {
-    return ctx.host.ShowMessage(text, mb::OKCancel | mb::Exclamation, kAppTitle);
+// A warning with OK and Cancel about the plan as a whole; true when the user cancelled.
+bool CancelledAtWarning(CalcContext& ctx, MessageKind kind, const std::string& text,
+                        const std::string& subject = std::string()) {
+    return ShowEngineWarning(ctx, MessageId{kind, subject}, text, mb::OKCancel | mb::Exclamation) ==
+           answer::Cancel;
 }
 
 // The payout sequence as the user ranked it, or the default one; an incomplete ranking is offered
@@ -49,10 +52,7 @@ bool BuildPayoutSequence(CalcContext& ctx) {
         " Otherwise click \"OK\" to continue the calculations, and the default sequence will be assigned to "
         "your "
         "accounts now.";
-    if (WarnWithCancel(ctx, text) == answer::Cancel) {
-        ctx.CalculationCancelled = true;
-        return false;
-    }
+    if (CancelledAtWarning(ctx, MessageKind::PayoutSequenceIncomplete, text)) return false;
     CollectShortfallPayoutAccounts(ctx, true);
     return true;
 }
@@ -66,6 +66,7 @@ void PaySurplus(CalcContext& ctx, Integer year) {
         run.SurplusWarningGiven = true;
         const std::string& title = ctx.Params().SurplusPayoutDestinationTitle;
         std::string warning;
+        MessageKind kind = MessageKind::SurplusDestinationNotGiven;
         if (!title.empty()) {
             const FoundObject found = FindObjectByTitle(ctx.plan, title);
             // Only an account can take money in; a person of that title counts as missing.
@@ -73,6 +74,7 @@ void PaySurplus(CalcContext& ctx, Integer year) {
                 run.SurplusDestinationFound = true;
                 run.SurplusDestination = found.Acct;
             } else {
+                kind = MessageKind::SurplusDestinationNotFound;
                 warning =
                     "Unable to find account " + title +
                     " to receive any excess payout from large required IRA distributions, large pension or "
@@ -90,10 +92,7 @@ void PaySurplus(CalcContext& ctx, Integer year) {
                 kTwoLineBreaks + "Plan results may be in error." + kTwoLineBreaks +
                 "This account is specified in the Parameters data entry window.";
         }
-        if (!warning.empty() && WarnWithCancel(ctx, warning) == answer::Cancel) {
-            ctx.CalculationCancelled = true;
-            return;
-        }
+        if (!warning.empty() && CancelledAtWarning(ctx, kind, warning, title)) return;
     }
     if (!run.SurplusDestinationFound || run.SurplusDestination == nullptr) return;
     if (PaySurplusToAccount(ctx, year, run.CollectedPayout - run.RequiredPayout, *run.SurplusDestination)) {
@@ -110,7 +109,7 @@ void CheckShortfall(CalcContext& ctx, Integer year) {
     RunState& run = ctx.run;
     const FloodColor color =
         run.RequiredPayout < run.CollectedPayout + kThousand ? FloodColor::Blue : FloodColor::Red;
-    ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(color);
+    ctx.cancel.Update(ctx.host.SetCalculationFloodColor(color));
     ctx.host.SetSimulationFloodColor(color);
     const bool shortfall = run.CollectedPayout + kThousand < run.RequiredPayout;
     if (shortfall && run.FirstShortfallYear == 0) run.FirstShortfallYear = year;
@@ -118,10 +117,7 @@ void CheckShortfall(CalcContext& ctx, Integer year) {
         const std::string text = "Unable to provide required payout of " + FormatMoney(run.RequiredPayout) +
                                  " in " + std::to_string(year) + ". Only " +
                                  FormatMoney(run.CollectedPayout) + " available.";
-        if (WarnWithCancel(ctx, text) == answer::Cancel) {
-            ctx.CalculationCancelled = true;
-            return;
-        }
+        if (CancelledAtWarning(ctx, MessageKind::PayoutShortfall, text)) return;
         run.ShortfallWarningGiven = true;
     }
 }
@@ -180,55 +176,6 @@ void AppendPhaseOrder(CalcContext& ctx, std::vector<Account*>& order) {
     for (auto& a : ctx.plan.Annuities) order.push_back(&a);
 }
 
-// The phases each kind of calculator acts on (bit `code` set); any other phase returns at once
-// without a trace, so a lean trial need not visit the account at all.
-constexpr std::uint64_t Codes(std::initializer_list<int> codes) {
-    std::uint64_t mask = 0;
-    for (int code : codes) mask |= std::uint64_t{1} << code;
-    return mask;
-}
-constexpr std::uint64_t kEveryYear = Codes(
-    {phase::INITIALIZECALCULATION, phase::INITIALIZEYEARLY, phase::FINISHYEARLY, phase::FINISHCALCULATION});
-// Every account that holds a balance (all but pensions): costs, earnings and money received.
-constexpr std::uint64_t kBalanceCodes =
-    kEveryYear | Codes({phase::COVERMANDATEDPAYMENTS, phase::ADDINVESTMENTEARNINGS,
-                        phase::RECEIVEMONEYTRANSFERS, phase::PAYMANDATEDPAYMENTS});
-// Assets and IRAs also take deposits, pay their owner's death benefits and transfers, and give
-// fixed payouts.
-constexpr std::uint64_t kOwnedFundCodes =
-    kBalanceCodes |
-    Codes({phase::ADDDEPOSITS, phase::PAYOWNERDEATHBENEFITSTOACCOUNTS, phase::PAYOWNERDEATHBENEFITSTOPERSONS,
-           phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS, phase::GETFIXEDPAYOUTS});
-constexpr std::uint64_t kAssetCodes =
-    kOwnedFundCodes |
-    Codes({phase::GETDISCRETIONARYPAYOUTS, phase::GETTAXFREEACCOUNTPAYOUTS, phase::GETLONGTERMASSETPAYOUTS});
-constexpr std::uint64_t kIraCodes =
-    kOwnedFundCodes | Codes({phase::GETIRAMINIMUMS, phase::GETIRALIMITED, phase::GETIRAUNRESTRICTED});
-constexpr std::uint64_t kAnnuityCodes =
-    kBalanceCodes | Codes({phase::ADDDEPOSITS, phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
-                           phase::PAYLIFEINSURANCEBENEFITSTOPERSONS, phase::PAYMONEYTRANSFERSTOACCOUNTS,
-                           phase::PAYMONEYTRANSFERSTOPERSONS, phase::GETANNUITYPAYMENTS,
-                           phase::GETFIXEDPAYOUTS, phase::GETANNUITYPAYOUTS});
-constexpr std::uint64_t kInsuranceCodes = kBalanceCodes | Codes({phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
-                                                                 phase::PAYLIFEINSURANCEBENEFITSTOPERSONS});
-constexpr std::uint64_t kPensionCodes = kEveryYear | Codes({phase::GETPENSIONPAYMENTS});
-
-std::uint64_t CodesOf(AccountKind kind) {
-    switch (kind) {
-        case AccountKind::Asset:
-            return kAssetCodes;
-        case AccountKind::Ira:
-            return kIraCodes;
-        case AccountKind::Annuity:
-            return kAnnuityCodes;
-        case AccountKind::Insurance:
-            return kInsuranceCodes;
-        case AccountKind::Pension:
-            return kPensionCodes;
-    }
-    return ~std::uint64_t{0};
-}
-
 // The type word an account of this kind must carry for its calculator to be called.
 const char* KindWord(AccountKind kind) {
     switch (kind) {
@@ -246,20 +193,14 @@ const char* KindWord(AccountKind kind) {
     return "";
 }
 
-// The phases whose whole effect on an account without the instructions they handle is known: costs
-// (any account but a pension), and for assets and IRAs transfers and fixed payouts. The driver
-// applies that effect itself instead of calling the calculator (ApplyWithoutInstructions).
+// The phases whose whole effect on the account, which has none of the instructions they handle,
+// the calculator's declaration leaves to ApplyWithoutInstructions.
 std::uint64_t AppliedWithoutInstructions(const Account& a) {
+    const CalculatorPhases& declared = PhasesOf(a.Kind());
     std::uint64_t applied = 0;
-    if (a.Payins.Empty() && a.Kind() != AccountKind::Pension) {
-        applied |= Codes({phase::COVERMANDATEDPAYMENTS, phase::PAYMANDATEDPAYMENTS});
-    }
-    if (a.Kind() == AccountKind::Asset || a.Kind() == AccountKind::Ira) {
-        if (a.Transfers.Empty()) {
-            applied |= Codes({phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS});
-        }
-        if (a.Payouts.Empty()) applied |= Codes({phase::GETFIXEDPAYOUTS});
-    }
+    if (a.Payins.Empty()) applied |= declared.bookkeepingWithoutPayins.Bits();
+    if (a.Transfers.Empty()) applied |= declared.bookkeepingWithoutTransfers.Bits();
+    if (a.Payouts.Empty()) applied |= declared.bookkeepingWithoutPayouts.Bits();
     return applied;
 }
 
@@ -341,9 +282,9 @@ void BuildLeanVisits(CalcContext& ctx) {
     std::vector<std::uint64_t> applied(accounts.size());
     for (std::size_t i = 0; i < accounts.size(); ++i) {
         const Account& a = *accounts[i];
-        calls[i] = CodesOf(a.Kind());
-        // Deposits add nothing to an account without deposit instructions.
-        if (a.Deposits.Empty()) calls[i] &= ~Codes({phase::ADDDEPOSITS});
+        const CalculatorPhases& declared = PhasesOf(a.Kind());
+        calls[i] = declared.acts.Bits();
+        if (a.Deposits.Empty()) calls[i] &= ~declared.idleWithoutDeposits.Bits();
         applied[i] = AppliedWithoutInstructions(a) & calls[i];
         for (std::uint64_t rest = calls[i]; rest != 0; rest &= rest - 1) {
             ++count[static_cast<std::size_t>(std::countr_zero(rest)) + 1];
@@ -354,16 +295,14 @@ void BuildLeanVisits(CalcContext& ctx) {
     run.LeanVisits.assign(count[64], RunState::LeanVisit{});
     for (std::size_t i = 0; i < accounts.size(); ++i) {
         Account& a = *accounts[i];
-        const bool ownerDeathOnly = a.Kind() == AccountKind::Asset || a.Kind() == AccountKind::Ira;
+        const phase::PhaseSet ownerDeathOnly = PhasesOf(a.Kind()).onlyInOwnersDeathYear;
         for (std::uint64_t rest = calls[i]; rest != 0; rest &= rest - 1) {
             const int code = std::countr_zero(rest);
             const std::uint64_t bit = std::uint64_t{1} << code;
             RunState::LeanAction action = RunState::LeanAction::Call;
             if ((applied[i] & bit) != 0) {
                 action = RunState::LeanAction::ApplyWithoutInstructions;
-            } else if (ownerDeathOnly && (code == phase::PAYOWNERDEATHBENEFITSTOACCOUNTS ||
-                                          code == phase::PAYOWNERDEATHBENEFITSTOPERSONS)) {
-                // Assets and IRAs act on these only in the year their owner died.
+            } else if (ownerDeathOnly.Has(static_cast<Integer>(code))) {
                 action = RunState::LeanAction::CallInOwnersDeathYear;
             }
             run.LeanVisits[count[static_cast<std::size_t>(code)]++] = {&a, action};
@@ -450,30 +389,29 @@ void RunLeanShortfallPass(CalcContext& ctx, Integer year, Currency& collected, C
 
 }  // namespace
 
-void CalculatePlan(CalcContext& ctx) {
-    if (ctx.plan.Params() == nullptr) return;
-    // Nothing renames or adds objects while the plan is calculated.
-    const TitleIndexScope titles(ctx.plan);
-    Parameters& p = ctx.Params();
-    KeepTaxSwitches switchesKeeper{ctx};
+namespace {
+
+// A run starts from nothing that an earlier run left: its own state, the result records it keeps,
+// the estate-graph totals and every person alive.
+void StartRun(CalcContext& ctx) {
     RunState& run = ctx.run;
     run = RunState{};
     ChooseResultRecords(ctx);
-
-    ctx.CalculationCancelled = false;
-    ctx.CalculationIsComplete = false;
+    ctx.BeginRun();
     ctx.PieChartTaxAmount = Currency();
     ctx.PieChartAfterTaxAmount = Currency();
     ctx.PieChartGiftAmount = Currency();
     ctx.PieChartInsurancePayout = Currency();
-
     ResetPersonsAlive(ctx);
     if (ctx.LeanTrial) {
         for (const PERSON& person : ctx.plan.Persons) run.LeanBirthYears.push_back(person.BirthDate.Year());
     }
-    const Integer livingSources = CheckPersons(ctx);
-    if (p.PlanYearlyBuyingPower > Currency() && livingSources == 0) return;
+}
 
+// The plan-wide values the years start from: the rates, fresh results and estate accumulators, a
+// new tax-deferred monitor, and the start year (this year when none is set).
+void SetUpPlanWideValues(CalcContext& ctx) {
+    Parameters& p = ctx.Params();
     if (p.CostOfLivingAdjustment == kNotEnteredRate) p.CostOfLivingAdjustment = 0;
     SetupPlanTaxRates(ctx);
     ctx.Results().InitializeAllResults(p.PlanCalculationStartYear);
@@ -487,118 +425,195 @@ void CalculatePlan(CalcContext& ctx) {
     ctx.Results().SetCalculationStartYear(start);
     // A plan that starts this year, calculated after June, earns nothing in its first year.
     ctx.CreditEarningsThisYear = !(start == today.Year() && today.Month() > 6);
+}
 
+// Every account takes its initial state. False when the run was stopped.
+bool InitializeAccounts(CalcContext& ctx) {
+    RunState& run = ctx.run;
+    const Integer start = ctx.Params().PlanCalculationStartYear;
     run.StartYear = start;
     run.Year = start;
     run.CollectedPayout = Currency();
-    run.RequiredPayout = p.PlanYearlyBuyingPower.Int();
+    run.RequiredPayout = ctx.Params().PlanYearlyBuyingPower.Int();
     RunPhase(ctx, phase::INITIALIZECALCULATION, start, run.CollectedPayout, run.RequiredPayout);
     // The accounts took their initial owners.
     run.LeanPhaseOrderValid = false;
-    if (Cancelled(ctx)) return;
+    return !Cancelled(ctx);
+}
 
+// The span of the plan, the senior spouse, the owners and the payout sequence. False when the run
+// was stopped.
+bool PrepareTheYears(CalcContext& ctx) {
+    RunState& run = ctx.run;
+    const Integer start = run.StartYear;
     run.GiftExclusionBaseYear = GiftExclusionBaseYear;
     ctx.AnnualGiftExclusion = GiftExclusionBase;
     const int planYears = CountPlanYears(ctx, start);
-    if (!CheckPlanEndYear(ctx, start, planYears)) return;
+    if (!CheckPlanEndYear(ctx, start, planYears)) return false;
     run.PlanYears = static_cast<Integer>(planYears);
     ctx.PlanEndYear = static_cast<Integer>(start + planYears);
     ctx.SeniorSpouseTitle = FindSeniorSpouse(ctx, start);
-    ctx.CalculationCancelled = ctx.host.SetCalculationFloodColor(FloodColor::Blue);
+    ctx.cancel.Update(ctx.host.SetCalculationFloodColor(FloodColor::Blue));
     ctx.host.SetSimulationFloodColor(FloodColor::Blue);
     ResolveAllAccountOwners(ctx.plan);
-    if (!BuildPayoutSequence(ctx)) return;
+    if (!BuildPayoutSequence(ctx)) return false;
     // The senior spouse is known now.
     run.LeanPhaseOrderValid = false;
+    return true;
+}
 
-    static constexpr Integer kPhasesBeforeCredit[] = {phase::INITIALIZEYEARLY, phase::COVERMANDATEDPAYMENTS,
-                                                      phase::ADDDEPOSITS, phase::ADDINVESTMENTEARNINGS,
-                                                      phase::ADDCAPITALGAINS};
-    static constexpr Integer kPhasesAfterCredit[] = {phase::PAYMONEYTRANSFERSTOACCOUNTS,
-                                                     phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
-                                                     phase::PAYOWNERDEATHBENEFITSTOACCOUNTS,
-                                                     phase::PAYMONEYTRANSFERSTOPERSONS,
-                                                     phase::PAYOWNERDEATHBENEFITSTOPERSONS,
-                                                     phase::PAYLIFEINSURANCEBENEFITSTOPERSONS,
-                                                     phase::GETPENSIONPAYMENTS,
-                                                     phase::GETANNUITYPAYMENTS,
-                                                     phase::GETFIXEDPAYOUTS,
-                                                     phase::GETIRAMINIMUMS};
-
-    for (int y = start; y <= ctx.PlanEndYear; ++y) {
-        const auto year = static_cast<Integer>(y);
-        run.Year = year;
-        if (ctx.LeanTrial) {
-            ctx.CalculationCancelled = ctx.host.StopRequested();
-        } else {
-            ctx.CalculationCancelled =
-                ctx.host.SetCalculationYear("Calculating year " + std::to_string(year));
-            if (run.PlanYears > 0) {
-                ctx.CalculationCancelled = ctx.host.SetCalculationPercentage(
-                    static_cast<int>(RoundHalfEven((year - start) * 100.0 / run.PlanYears)));
-            }
-        }
-
-        ctx.YearsCOLA = ctx.MonteCarloTrialMode ? ctx.DrawNormalRate(p.CostOfLivingAdjustment, p.COLAsd)
-                                                : p.CostOfLivingAdjustment;
-        run.BuyingPower = NextBuyingPower(run.BuyingPower, ctx.YearsCOLA, p.PlanYearlyBuyingPower);
-        const Single reduction = SpousesExpenseReduction(ctx, year);
-        if (reduction > 0) run.CumulativeExpenseReduction += reduction;
-        if (year >= p.PlanPayoutStartYear) {
-            const Single share = 1.0f - run.CumulativeExpenseReduction;
-            run.RequiredPayout = Truncated(static_cast<double>(share) * run.BuyingPower.ToDouble());
-        } else {
-            run.RequiredPayout = Currency();
-        }
-        const Single keep = 1.0f - ctx.CombinedTaxRate;
-        if (keep > 0) {
-            ctx.GrossedUpPayout = run.RequiredPayout / static_cast<double>(keep);
-        } else {
-            // Taxed at 100 % or more: every payout is above any threshold.
-            ctx.GrossedUpPayout = run.RequiredPayout > Currency() ? Currency::Max() : Currency();
-        }
-        run.CollectedPayout = Currency();
-        // The gift exclusion is only read by the estate steps, which a lean trial skips.
-        if (!ctx.LeanTrial) IndexGiftExclusion(ctx, year);
-        ctx.Monitor->ClearCumulativePaymentToRecipients();
-
-        for (Integer code : kPhasesBeforeCredit) {
-            RunPhase(ctx, code, year, run.CollectedPayout, run.RequiredPayout);
-            if (Cancelled(ctx)) return;
-        }
-        ctx.CreditEarningsThisYear = true;
-        for (Integer code : kPhasesAfterCredit) {
-            RunPhase(ctx, code, year, run.CollectedPayout, run.RequiredPayout);
-            if (Cancelled(ctx)) return;
-        }
-
-        RunShortfallPass(ctx, year, run.CollectedPayout, run.RequiredPayout);
-        if (Cancelled(ctx)) return;
-        PaySurplus(ctx, year);
-        if (Cancelled(ctx)) return;
-        if (year < ctx.PlanEndYear) {
-            CheckShortfall(ctx, year);
-            if (Cancelled(ctx)) return;
-        }
-        RunPhase(ctx, phase::PAYMANDATEDPAYMENTS, year, run.CollectedPayout, run.RequiredPayout);
-        if (Cancelled(ctx)) return;
-        RunPhase(ctx, phase::FINISHYEARLY, year, run.CollectedPayout, run.RequiredPayout);
-        if (Cancelled(ctx)) return;
-
-        if (year + 1 == ctx.PlanEndYear) TakeEndingEstate(ctx);
-        LogYearsGifts(ctx, year);
-        SettleDeathsOfYear(ctx, year);
-        AccumulateGiftsAndBequests(ctx, year, false);
-        if (ctx.OnYearEnd) ctx.OnYearEnd(ctx);
-        ctx.host.DoEvents();
+// The year in the progress window; a lean trial only asks whether to stop.
+void ShowYearProgress(CalcContext& ctx, Integer year) {
+    const RunState& run = ctx.run;
+    if (ctx.LeanTrial) {
+        ctx.cancel.Update(ctx.host.StopRequested());
+        return;
     }
+    ctx.cancel.Update(ctx.host.SetCalculationYear("Calculating year " + std::to_string(year)));
+    if (run.PlanYears > 0) {
+        ctx.cancel.Update(ctx.host.SetCalculationPercentage(
+            static_cast<int>(RoundHalfEven((year - run.StartYear) * 100.0 / run.PlanYears))));
+    }
+}
 
+// What the household needs this year: the buying power grown by the year's cost-of-living rate,
+// less the expense reductions of the principals who died, from the payout start year on; and the
+// same grossed up for taxes.
+void SetYearsRequiredPayout(CalcContext& ctx, Integer year) {
+    const Parameters& p = ctx.Params();
+    RunState& run = ctx.run;
+    ctx.YearsCOLA = ctx.MonteCarloTrialMode ? ctx.DrawNormalRate(p.CostOfLivingAdjustment, p.COLAsd)
+                                            : p.CostOfLivingAdjustment;
+    run.BuyingPower = NextBuyingPower(run.BuyingPower, ctx.YearsCOLA, p.PlanYearlyBuyingPower);
+    const Single reduction = SpousesExpenseReduction(ctx, year);
+    if (reduction > 0) run.CumulativeExpenseReduction += reduction;
+    if (year >= p.PlanPayoutStartYear) {
+        const Single share = 1.0f - run.CumulativeExpenseReduction;
+        run.RequiredPayout = Truncated(static_cast<double>(share) * run.BuyingPower.ToDouble());
+    } else {
+        run.RequiredPayout = Currency();
+    }
+    const Single keep = 1.0f - ctx.CombinedTaxRate;
+    if (keep > 0) {
+        ctx.GrossedUpPayout = run.RequiredPayout / static_cast<double>(keep);
+    } else {
+        // Taxed at 100 % or more: every payout is above any threshold.
+        ctx.GrossedUpPayout = run.RequiredPayout > Currency() ? Currency::Max() : Currency();
+    }
+    run.CollectedPayout = Currency();
+}
+
+// Runs the phases in order, each over every account. False when the run was stopped.
+bool RunPhases(CalcContext& ctx, Integer year, std::initializer_list<Integer> codes) {
+    RunState& run = ctx.run;
+    for (Integer code : codes) {
+        RunPhase(ctx, code, year, run.CollectedPayout, run.RequiredPayout);
+        if (Cancelled(ctx)) return false;
+    }
+    return true;
+}
+
+// Deposits and earnings first (no earnings in a first year that starts after June), then the
+// money that moves at deaths and by transfers, then the payouts each account gives of itself.
+bool RunYearsPhases(CalcContext& ctx, Integer year) {
+    if (!RunPhases(ctx, year,
+                   {phase::INITIALIZEYEARLY, phase::COVERMANDATEDPAYMENTS, phase::ADDDEPOSITS,
+                    phase::ADDINVESTMENTEARNINGS, phase::ADDCAPITALGAINS})) {
+        return false;
+    }
+    ctx.CreditEarningsThisYear = true;
+    return RunPhases(ctx, year,
+                     {phase::PAYMONEYTRANSFERSTOACCOUNTS, phase::PAYLIFEINSURANCEBENEFITSTOACCOUNTS,
+                      phase::PAYOWNERDEATHBENEFITSTOACCOUNTS, phase::PAYMONEYTRANSFERSTOPERSONS,
+                      phase::PAYOWNERDEATHBENEFITSTOPERSONS, phase::PAYLIFEINSURANCEBENEFITSTOPERSONS,
+                      phase::GETPENSIONPAYMENTS, phase::GETANNUITYPAYMENTS, phase::GETFIXEDPAYOUTS,
+                      phase::GETIRAMINIMUMS});
+}
+
+// What is still missing comes from the payout sequence; a surplus goes to its destination; a
+// shortfall is reported (not in the last year). False when the run was stopped.
+bool FundTheYearsPayout(CalcContext& ctx, Integer year) {
+    RunState& run = ctx.run;
+    RunShortfallPass(ctx, year, run.CollectedPayout, run.RequiredPayout);
+    if (Cancelled(ctx)) return false;
+    PaySurplus(ctx, year);
+    if (Cancelled(ctx)) return false;
+    if (year < ctx.PlanEndYear) {
+        CheckShortfall(ctx, year);
+        if (Cancelled(ctx)) return false;
+    }
+    return RunPhases(ctx, year, {phase::PAYMANDATEDPAYMENTS, phase::FINISHYEARLY});
+}
+
+// The ending estate is taken at the end of the second-to-last year; then the year's gifts, deaths
+// and estates are settled.
+void SettleTheYear(CalcContext& ctx, Integer year) {
+    if (year + 1 == ctx.PlanEndYear) TakeEndingEstate(ctx);
+    LogYearsGifts(ctx, year);
+    SettleDeathsOfYear(ctx, year);
+    AccumulateGiftsAndBequests(ctx, year, false);
+    if (ctx.OnYearEnd) ctx.OnYearEnd(ctx);
+    ctx.host.DoEvents();
+}
+
+// One plan year. False when the run was stopped.
+bool ProjectYear(CalcContext& ctx, Integer year) {
+    ctx.run.Year = year;
+    ShowYearProgress(ctx, year);
+    SetYearsRequiredPayout(ctx, year);
+    // The gift exclusion is only read by the estate steps, which a lean trial skips.
+    if (!ctx.LeanTrial) IndexGiftExclusion(ctx, year);
+    ctx.Monitor->ClearCumulativePaymentToRecipients();
+    if (!RunYearsPhases(ctx, year) || !FundTheYearsPayout(ctx, year)) return false;
+    SettleTheYear(ctx, year);
+    return true;
+}
+
+// After the last year: the accounts close their records and the overall estate is settled. False
+// when the run was stopped.
+bool FinishRun(CalcContext& ctx) {
+    RunState& run = ctx.run;
     RunPhase(ctx, phase::FINISHCALCULATION, static_cast<Integer>(ctx.PlanEndYear + 1), run.CollectedPayout,
              run.RequiredPayout);
-    if (Cancelled(ctx)) return;
+    if (Cancelled(ctx)) return false;
     SettleEstate(ctx, ctx.PlanEndYear);
-    ctx.CalculationIsComplete = true;
+    ctx.MarkComplete();
     ctx.Results().CalculationCompleted();
+    return true;
+}
+
+// The whole projection; ends early, without results, when nobody is left to pay a payout.
+void ProjectPlan(CalcContext& ctx) {
+    StartRun(ctx);
+    const Integer livingSources = CheckPersons(ctx);
+    if (ctx.Params().PlanYearlyBuyingPower > Currency() && livingSources == 0) return;
+    SetUpPlanWideValues(ctx);
+    if (!InitializeAccounts(ctx) || !PrepareTheYears(ctx)) return;
+    for (int y = ctx.run.StartYear; y <= ctx.PlanEndYear; ++y) {
+        if (!ProjectYear(ctx, static_cast<Integer>(y))) return;
+    }
+    FinishRun(ctx);
+}
+
+}  // namespace
+
+Outcome CalculatePlan(CalcContext& ctx) {
+    ctx.MarkIncomplete();
+    if (ctx.plan.Params() == nullptr) return Outcome::Completed(false);
+    // Nothing renames or adds objects while the plan is calculated.
+    const TitleIndexScope titles(ctx.plan);
+    KeepTaxSwitches switchesKeeper{ctx};
+    try {
+        ProjectPlan(ctx);
+    } catch (const std::exception& e) {
+        ctx.MarkIncomplete();
+        return Outcome::Failed(e.what());
+    }
+    if (Cancelled(ctx)) {
+        ctx.MarkIncomplete();
+        return Outcome::Stopped();
+    }
+    return Outcome::Completed(ctx.CalculationIsComplete());
 }
 
 void RunPhase(CalcContext& ctx, Integer code, Integer year, Currency& collected, Currency& required) {
@@ -631,8 +646,26 @@ void RunPhase(CalcContext& ctx, Integer code, Integer year, Currency& collected,
     }
 }
 
+const CalculatorPhases& PhasesOf(AccountKind kind) {
+    switch (kind) {
+        case AccountKind::Asset:
+            return kAssetPhases;
+        case AccountKind::Ira:
+            return kIraPhases;
+        case AccountKind::Annuity:
+            return kAnnuityPhases;
+        case AccountKind::Insurance:
+            return kInsurancePhases;
+        case AccountKind::Pension:
+            return kPensionPhases;
+    }
+    return kPensionPhases;
+}
+
 void RunAccountPhase(CalcContext& ctx, Account& account, Integer code, Integer year, Currency& collected,
                      Currency& required, std::optional<Currency> amount) {
+    // A calculator has nothing to do in a phase it does not declare.
+    if (!PhasesOf(account.Kind()).acts.Has(code)) return;
     const std::string& type = account.ObjectType;
     if (type == type_word::Annuity) {
         if (auto* a = account.As<ANNUITY>())
@@ -729,11 +762,11 @@ bool PaySurplusToAccount(CalcContext& ctx, Integer year, Currency surplus, Accou
     }
     if (!account.TransferError) {
         account.TransferError = true;
-        LogJournalWarning(ctx,
+        LogJournalWarning(ctx, MessageId{MessageKind::SurplusOwnerDied, account.Title},
                           "Owner of " + account.Title +
                               " died, can't pay surplus payout amount to this account." +
                               " Your plan results are in error.",
-                          account, &ctx.CalculationCancelled);
+                          account, true);
     }
     return false;
 }
@@ -766,11 +799,19 @@ Currency PersonsAccountHoldings(const CalcContext& ctx, const std::string& title
     return sum;
 }
 
-void LogJournalWarning(CalcContext& ctx, const std::string& text, Account& account, bool* cancel) {
+int ShowEngineWarning(CalcContext& ctx, const MessageId& id, const std::string& text, int buttons) {
+    const int pressed = ctx.host.ShowWarning(id, text, buttons, kAppTitle);
+    const int offered = buttons & mb::ButtonMask;
+    const bool offersCancel =
+        offered == mb::OKCancel || offered == mb::YesNoCancel || offered == mb::RetryCancel;
+    if (offersCancel && pressed == answer::Cancel) ctx.cancel.Cancel();
+    return pressed;
+}
+
+void LogJournalWarning(CalcContext& ctx, const MessageId& id, const std::string& text, Account& account,
+                       bool offerCancel) {
     account.LogJournalEntry(0, Currency(), text);
-    const int buttons = mb::Exclamation | (cancel != nullptr ? mb::OKCancel : mb::OKOnly);
-    const int pressed = ctx.host.ShowMessage(text, buttons, kAppTitle);
-    if (cancel != nullptr && pressed == answer::Cancel) *cancel = true;
+    ShowEngineWarning(ctx, id, text, mb::Exclamation | (offerCancel ? mb::OKCancel : mb::OKOnly));
 }
 
 Currency NextBuyingPower(Currency previous, Single yearsCOLA, Currency entered) {

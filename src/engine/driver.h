@@ -7,16 +7,17 @@
 
 #include "core/currency.h"
 #include "core/numbers.h"
+#include "core/outcome.h"
 #include "engine/calc_context.h"
 
 namespace kel {
 
-// Runs one projection of the plan. Its outcome is the context's state (CalculationIsComplete is
-// true once the run reached its end), the accounts' records and journals and the plan results.
-// A failure inside an account's phase is passed over; CurrencyOverflow from the plan-wide figures
-// themselves (a buying power grown beyond the range of money) reaches the caller, and the run then
-// stays incomplete.
-void CalculatePlan(CalcContext& ctx);
+// Runs one projection of the plan: completed (reaching its end, or ending by itself before the
+// first year when nobody is left to pay the payout), stopped through the context's token, or
+// failed. Its results are the accounts' records and journals and the plan results. A failure
+// inside an account's phase is passed over; one in the plan-wide figures themselves (a buying
+// power grown beyond the range of money) fails the run, which then stays incomplete.
+Outcome CalculatePlan(CalcContext& ctx);
 
 // Runs one phase over every account: insurances, pensions, the senior spouse's IRAs then the
 // others, the senior spouse's assets then the others, annuities. Stops after the account at which
@@ -49,9 +50,13 @@ Currency SpousesEndingEstate(CalcContext& ctx);
 // those owned jointly.
 Currency PersonsAccountHoldings(const CalcContext& ctx, const std::string& title);
 
-// Writes a plan error into the account's journal (year 0, amount 0) and shows it in a warning box.
-// With a cancel flag the box offers Cancel, which sets the flag.
-void LogJournalWarning(CalcContext& ctx, const std::string& text, Account& account, bool* cancel = nullptr);
+// Shows a warning the engine raises, with its id, titled with the program's name. When the box
+// offers Cancel and the user presses it, the run is cancelled. Returns the button pressed.
+int ShowEngineWarning(CalcContext& ctx, const MessageId& id, const std::string& text, int buttons);
+// Writes a plan error into the account's journal (year 0, amount 0) and shows it in a warning box;
+// with `offerCancel` the box offers Cancel, which stops the run.
+void LogJournalWarning(CalcContext& ctx, const MessageId& id, const std::string& text, Account& account,
+                       bool offerCancel = false);
 
 // The year's buying power: the previous one raised by the year's cost-of-living rate and truncated
 // to a whole amount, or the entered value while the previous one is 0.

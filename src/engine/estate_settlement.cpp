@@ -106,7 +106,7 @@ bool OwnerHasDied(CalcContext& ctx, const std::string& name, Integer year, Accou
         if (!person.Dead && age >= person.LifeExpectancy) {
             MarkDead(ctx, person);
             if (person.LifeExpectancy < 30) {
-                LogJournalWarning(ctx,
+                LogJournalWarning(ctx, MessageId{MessageKind::LowLifeExpectancy, name},
                                   "Unusually low life expectancy of " +
                                       std::to_string(person.LifeExpectancy) + " years for " + name +
                                       ". Please change if this is not correct.",

@@ -4,6 +4,7 @@
 #include "engine/account_calculators.h"
 #include "engine/account_records.h"
 #include "engine/calc_context.h"
+#include "engine/driver.h"
 #include "engine/death_benefits.h"
 #include "engine/estate_settlement.h"
 #include "engine/ira_distribution_rules.h"
@@ -127,7 +128,8 @@ void CalculateIraAccount(CalcContext& ctx, IRA& a, Integer code, Integer year, C
         RunIraPhase(ctx, a, code, year, collected, required, amount);
     } catch (const std::exception& e) {
         // An IRA gives up the rest of the phase after a failure; the next phase runs normally.
-        ctx.host.ShowMessage("Object error: " + std::string(e.what()), mb::OKOnly, kAppTitle);
+        ShowEngineWarning(ctx, MessageId{MessageKind::ObjectError, a.Title}, "Object error: " + std::string(e.what()),
+                          mb::OKOnly);
     }
 }
 

@@ -30,10 +30,10 @@ bool BeneficiaryAge(CalcContext& ctx, const std::string& name, Integer year, int
 void SetIRADistributionRules(CalcContext& ctx, Integer year, IRA& ira) {
     const PERSON* owner = FindObjectByTitle(ctx.plan, ira.Owner).Person;
     if (owner == nullptr) {
-        LogJournalWarning(ctx,
+        LogJournalWarning(ctx, MessageId{MessageKind::IraOwnerNotFound, ira.Title},
                           "Can't find " + ira.Owner + ", the owner of " + ira.Title +
                               ". This IRA is ignored and the plan's calculation is in error.",
-                          ira, &ctx.CalculationCancelled);
+                          ira, true);
         return;
     }
     if (owner->Dead) return;
@@ -56,16 +56,12 @@ void SetIRADistributionRules(CalcContext& ctx, Integer year, IRA& ira) {
             BeneficiaryAge(ctx, beneficiary->BeneficiaryName, year, otherAge);
         } else if (!ira.BeneficiaryError) {
             ira.BeneficiaryError = true;
-            bool cancelled = false;
-            LogJournalWarning(ctx,
+            LogJournalWarning(ctx, MessageId{MessageKind::JointLifeBeneficiaryMissing, ira.Title},
                               "Can't find a beneficiary for " + ira.Title +
                                   ". You have specified this IRA as a joint life expectancy option, so a "
                                   "beneficiary is required. Plan calculation is in error.",
-                              ira, &cancelled);
-            if (cancelled) {
-                ctx.CalculationCancelled = true;
-                return;
-            }
+                              ira, true);
+            if (ctx.CalculationCancelled()) return;
         }
     }
     ira.RecalculationLifeExpectancyCalculation = true;

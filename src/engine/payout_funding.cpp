@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/formats.h"
+#include "engine/account_records.h"
 #include "engine/account_taxes.h"
 #include "engine/calc_context.h"
 #include "engine/driver.h"
@@ -355,6 +356,17 @@ bool IsPayoutSource(const CalcContext& ctx, const std::string& ownerTitle, Integ
         if (person.IsASourceOfPayoutFunds && person.Title == ownerTitle) return true;
     }
     return false;
+}
+
+void CollectAccountPayout(CalcContext& ctx, Account& account, Integer code, Integer year, Currency& collected,
+                          Currency& required) {
+    RunCalculatorStep(ctx, [&] {
+        account.CurrentBeneficialOwner = account.Owner;
+        const Currency net = code == phase::GETFIXEDPAYOUTS
+                                 ? GetFixedPayouts(ctx, code, year, collected, required, account)
+                                 : GetShortfallPayout(ctx, code, year, collected, required, account);
+        collected = (collected + net).Int();
+    });
 }
 
 }  // namespace kel

@@ -59,6 +59,10 @@ Currency GetShortfallPayout(CalcContext& ctx, Integer code, Integer year, Curren
                             Account& account);
 Currency GetFixedPayouts(CalcContext& ctx, Integer code, Integer year, Currency collected, Currency required,
                          Account& account);
+// A calculator step: the fixed payouts (GETFIXEDPAYOUTS) or the shortfall's withdrawal from the
+// account in its owner's name, added to `collected` as a whole amount.
+void CollectAccountPayout(CalcContext& ctx, Account& account, Integer code, Integer year, Currency& collected,
+                          Currency& required);
 bool IsPayoutSource(const CalcContext& ctx, const std::string& ownerTitle, Integer year);
 
 }  // namespace kel

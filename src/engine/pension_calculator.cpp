@@ -41,11 +41,11 @@ void InitializeCalculation(CalcContext& ctx, PENSION& p, Integer year) {
         const std::string kind = p.SingleLifeAnnuityPayoutOption
                                      ? "a single life annuity payout option pension"
                                      : "an other income payout option";
-        LogJournalWarning(ctx,
+        LogJournalWarning(ctx, MessageId{MessageKind::PensionBeneficiaryNeverPaid, p.Title},
                           "You have mistakenly specified a beneficiary for " + p.Title +
                               ". But since this is " + kind +
                               ", payments will never be made to this beneficiary. Please correct.",
-                          p, &ctx.CalculationCancelled);
+                          p, true);
     });
 }
 
@@ -69,71 +69,77 @@ void WarnMissingBeneficiary(CalcContext& ctx, PENSION& p, Integer year, bool fir
     if (p.MissingBeneficiary) return;
     p.MissingBeneficiary = true;
     LogJournalWarning(
-        ctx,
+        ctx, MessageId{MessageKind::SurvivorNotFound, p.Title},
         "Beneficiary for " + p.Title + " not found. Payments from " + std::to_string(year) + " on are lost.",
-        p, &ctx.CalculationCancelled);
+        p, true);
+}
+
+// The year's payment by the payout option, before indexing: to the owner while alive, to the
+// survivor after (a missing survivor is warned about and paid nothing). Sets the beneficial owner,
+// and `indexing` false for a survivor's payment frozen at the owner's death.
+Currency PaymentByOption(CalcContext& ctx, PENSION& p, Integer year, bool& indexing) {
+    Currency payment;
+    if (year < p.PensionStartYear) return payment;
+    const BENEFICIARY* beneficiary = nullptr;
+    bool firstIsSpousal = false;
+    if (p.OwnerDied) {
+        Integer priority = 0;
+        beneficiary = FindBeneficiary(ctx, year, priority, p);
+        Integer spousalPriority = 0;
+        bool found = false;
+        firstIsSpousal = FindSpousalBeneficiary(ctx, spousalPriority, p, found);
+    }
+    auto toOwner = [&](Currency amount) {
+        payment = amount;
+        p.CurrentBeneficialOwner = p.Owner;
+    };
+    // Pays the survivor, or warns that nobody is there to receive the payment.
+    auto toSurvivor = [&](Currency amount) {
+        if (beneficiary != nullptr) {
+            payment = amount;
+            p.CurrentBeneficialOwner = beneficiary->BeneficiaryName;
+        } else {
+            WarnMissingBeneficiary(ctx, p, year, firstIsSpousal);
+        }
+    };
+    // The start year counts: a term of N years makes N + 1 payments.
+    const bool withinTerm = year <= p.PensionStartYear + p.TermCertainPeriod;
+
+    if (p.SingleLifeAnnuityPayoutOption) {
+        if (!p.OwnerDied) toOwner(p.SingleLifeAnnuityAmount);
+    } else if (p.TermCertainPayoutOption && withinTerm) {
+        if (!p.OwnerDied) {
+            toOwner(p.TermCertainAmount);
+        } else {
+            toSurvivor(p.TermCertainAmount);
+        }
+    } else if (p.OtherIncome && withinTerm && !p.OwnerDied) {
+        toOwner(p.TermCertainAmount);
+    } else if (p.ContingentAnnuitantPayoutOption) {
+        if (!p.OwnerDied) {
+            toOwner(p.ContingentAnnuitantLifeAnnuityAmount);
+        } else {
+            Currency survivor =
+                p.ContingentAnnuitantLifeAnnuityAmount * static_cast<double>(p.ContingentBeneficiaryPercentage);
+            if (!p.IndexContinues) {
+                indexing = false;
+                // Frozen at the level paid in the year before the death; a pension that had not
+                // been indexed by then was paying its base amount.
+                const int years = p.OwnerDeathYear - p.PensionStartYear - 1;
+                if (p.EffectiveIndexRate > 0 && years > 0) {
+                    survivor = Indexed(survivor, p.EffectiveIndexRate, years);
+                }
+            }
+            toSurvivor(survivor);
+        }
+    }
+    return payment;
 }
 
 void GetPensionPayments(CalcContext& ctx, PENSION& p, Integer year, Currency& collected) {
-    Currency payment;
     p.CurrentBeneficialOwner.clear();
     bool indexing = true;
-
-    if (year >= p.PensionStartYear) {
-        const BENEFICIARY* beneficiary = nullptr;
-        bool firstIsSpousal = false;
-        if (p.OwnerDied) {
-            Integer priority = 0;
-            beneficiary = FindBeneficiary(ctx, year, priority, p);
-            Integer spousalPriority = 0;
-            bool found = false;
-            firstIsSpousal = FindSpousalBeneficiary(ctx, spousalPriority, p, found);
-        }
-        auto toOwner = [&](Currency amount) {
-            payment = amount;
-            p.CurrentBeneficialOwner = p.Owner;
-        };
-        // Pays the survivor, or warns that nobody is there to receive the payment.
-        auto toSurvivor = [&](Currency amount) {
-            if (beneficiary != nullptr) {
-                payment = amount;
-                p.CurrentBeneficialOwner = beneficiary->BeneficiaryName;
-            } else {
-                WarnMissingBeneficiary(ctx, p, year, firstIsSpousal);
-            }
-        };
-        // The start year counts: a term of N years makes N + 1 payments.
-        const bool withinTerm = year <= p.PensionStartYear + p.TermCertainPeriod;
-
-        if (p.SingleLifeAnnuityPayoutOption) {
-            if (!p.OwnerDied) toOwner(p.SingleLifeAnnuityAmount);
-        } else if (p.TermCertainPayoutOption && withinTerm) {
-            if (!p.OwnerDied) {
-                toOwner(p.TermCertainAmount);
-            } else {
-                toSurvivor(p.TermCertainAmount);
-            }
-        } else if (p.OtherIncome && withinTerm && !p.OwnerDied) {
-            toOwner(p.TermCertainAmount);
-        } else if (p.ContingentAnnuitantPayoutOption) {
-            if (!p.OwnerDied) {
-                toOwner(p.ContingentAnnuitantLifeAnnuityAmount);
-            } else {
-                Currency survivor = p.ContingentAnnuitantLifeAnnuityAmount *
-                                    static_cast<double>(p.ContingentBeneficiaryPercentage);
-                if (!p.IndexContinues) {
-                    indexing = false;
-                    // Frozen at the level paid in the year before the death; a pension that had not
-                    // been indexed by then was paying its base amount.
-                    const int years = p.OwnerDeathYear - p.PensionStartYear - 1;
-                    if (p.EffectiveIndexRate > 0 && years > 0) {
-                        survivor = Indexed(survivor, p.EffectiveIndexRate, years);
-                    }
-                }
-                toSurvivor(survivor);
-            }
-        }
-    }
+    Currency payment = PaymentByOption(ctx, p, year, indexing);
 
     // Only payments to a source of payout funds count for the household.
     p.AccountIsSourceOfPayoutFunds = IsPayoutSource(ctx, p.CurrentBeneficialOwner, year);

@@ -2,6 +2,9 @@
 // of each account's kind; a calculator returns at once for a code it does not act on.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+
 #include "core/numbers.h"
 
 namespace kel::phase {
@@ -33,5 +36,27 @@ inline constexpr Integer GETANNUITYPAYOUTS = 53;
 inline constexpr Integer GETLONGTERMASSETPAYOUTS = 55;
 inline constexpr Integer PAYMANDATEDPAYMENTS = 62;
 inline constexpr Integer PAYSURPLUSTOACCOUNT = 64;
+
+
+// A set of phase codes (every code is below 64).
+class PhaseSet {
+public:
+    constexpr PhaseSet() = default;
+    constexpr PhaseSet(std::initializer_list<Integer> codes) {
+        for (Integer code : codes) bits_ |= Bit(code);
+    }
+    constexpr bool Has(Integer code) const { return code >= 0 && code < 64 && (bits_ & Bit(code)) != 0; }
+    constexpr std::uint64_t Bits() const { return bits_; }
+    constexpr PhaseSet operator|(PhaseSet other) const { return FromBits(bits_ | other.bits_); }
+    static constexpr PhaseSet FromBits(std::uint64_t bits) {
+        PhaseSet set;
+        set.bits_ = bits;
+        return set;
+    }
+
+private:
+    static constexpr std::uint64_t Bit(Integer code) { return std::uint64_t{1} << code; }
+    std::uint64_t bits_ = 0;
+};
 
 }  // namespace kel::phase

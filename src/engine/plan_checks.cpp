@@ -16,8 +16,8 @@ namespace {
 
 const std::string kQuote = "\"";
 
-void ShowPersonsWarning(CalcContext& ctx, const std::string& text) {
-    ctx.host.ShowMessage(text, mb::OKOnly | mb::Question, kAppTitle);
+void ShowPersonsWarning(CalcContext& ctx, MessageKind kind, const std::string& text) {
+    ShowEngineWarning(ctx, MessageId{kind, std::string()}, text, mb::OKOnly | mb::Question);
 }
 
 std::string AccountTitleSuffix(const std::string& title) {
@@ -25,11 +25,10 @@ std::string AccountTitleSuffix(const std::string& title) {
 }
 
 // Warns with OK and Cancel; true when the user cancelled, which cancels the calculation.
-bool WarnOrCancel(CalcContext& ctx, const std::string& text, Account& account) {
-    bool cancelled = false;
-    LogJournalWarning(ctx, text, account, &cancelled);
-    if (cancelled) ctx.CalculationCancelled = true;
-    return cancelled;
+bool WarnOrCancel(CalcContext& ctx, MessageKind kind, const std::string& text, Account& account) {
+    const bool before = ctx.CalculationCancelled();
+    LogJournalWarning(ctx, MessageId{kind, account.Title}, text, account, true);
+    return !before && ctx.CalculationCancelled();
 }
 
 // The owner an account starts the calculation with. The options are checked while the
@@ -37,6 +36,51 @@ bool WarnOrCancel(CalcContext& ctx, const std::string& text, Account& account) {
 const std::string& StartingOwner(Account& account) {
     const std::string* initial = InitialOwnerOf(account);
     return initial != nullptr ? *initial : account.Owner;
+}
+
+// The beneficiary whose age a joint life expectancy option takes: a person, or the owner of an
+// account (a spouse's account counts as the spouse, without the age test). The text of what is
+// wrong, empty when nothing is.
+struct JointLifeBeneficiary {
+    int otherAge = 0;
+    bool skipAgeTest = false;
+    std::string name;
+};
+
+std::string FindJointLifeBeneficiary(CalcContext& ctx, Integer year, IRA& ira, JointLifeBeneficiary& joint) {
+    Integer priority = 0;
+    const BENEFICIARY* beneficiary = FindBeneficiary(ctx, year, priority, ira);
+    if (beneficiary == nullptr) {
+        return "Can't find a beneficiary for an IRA that you have specified as a joint life expectancy "
+               "option. A beneficiary is required.";
+    }
+    joint.name = beneficiary->BeneficiaryName;
+    const FoundObject named = FindObjectByTitle(ctx.plan, joint.name);
+    if (named.IsPerson()) {
+        joint.otherAge = AgeIn(*named.Person, year);
+        return std::string();
+    }
+    if (!named.IsAccount()) return std::string();
+    const FoundObject accountOwner = FindObjectByTitle(ctx.plan, StartingOwner(*named.Acct));
+    if (accountOwner.IsPerson()) {
+        const PERSON& person = *accountOwner.Person;
+        if (ira.JointLifeExpectancyWithSpouseOption && named.Acct->As<IRA>() != nullptr) {
+            joint.otherAge = AgeIn(person, year);
+        } else if (person.IsASpouse) {
+            joint.otherAge = AgeIn(person, year);
+            joint.skipAgeTest = true;
+        } else {
+            return "Owner of the IRA that you specified as beneficiary with Joint Life Expectancy "
+                   "With Spouse Option is not a spouse.";
+        }
+        return std::string();
+    }
+    if (accountOwner.IsAccount()) {
+        return "The owner of the beneficiary account that you specified as beneficiary with a joint "
+               "life expectancy option is not a person.";
+    }
+    return "Can't find owner of the beneficiary account that you specified as beneficiary with "
+           "a joint life expectancy option.";
 }
 
 }  // namespace
@@ -57,12 +101,13 @@ Integer CheckPersons(CalcContext& ctx) {
 
     if (spouses == 0) {
         ShowPersonsWarning(
-            ctx,
+            ctx, MessageKind::NoPrincipal,
             "There are no persons defined as \"Principal\" in your plan. There must be at least "
             "one specified for proper tax calculations. To make it easy for the computer, please "
             "check this even if you are single, a widow, or a widower.");
     } else if (spouses > 2) {
-        ShowPersonsWarning(ctx, "There are " + std::to_string(spouses) +
+        ShowPersonsWarning(ctx, MessageKind::ManyPrincipals,
+                           "There are " + std::to_string(spouses) +
                                     " persons defined as \"Spouse\" in your plan. Is this correct? More than "
                                     "two is unusual.");
     }
@@ -71,18 +116,19 @@ Integer CheckPersons(CalcContext& ctx) {
     const Currency buyingPower = params != nullptr ? params->PlanYearlyBuyingPower : Currency();
     if (buyingPower >= Currency() && sources == 0) {
         ShowPersonsWarning(
-            ctx,
+            ctx, MessageKind::NoPayoutSource,
             "There are no persons defined as \"Source Of Payout Funds\" in your plan. There must "
             "be at least one to contribute to your specified payouts.");
     } else if (sources >= 3) {
-        ShowPersonsWarning(ctx, "There are " + std::to_string(sources) +
+        ShowPersonsWarning(ctx, MessageKind::ManyPayoutSources,
+                           "There are " + std::to_string(sources) +
                                     " persons defined as \"Source Of Payout Funds\" in your plan. Is this "
                                     "correct? One or two is the usual number.");
     }
 
     if (spouses < sources) {
         ShowPersonsWarning(
-            ctx,
+            ctx, MessageKind::MoreSourcesThanPrincipals,
             "There are more persons defined as \"Source Of Payout Funds\" than are defined as "
             "\"Spouse\" in your plan. Only spouses can contribute to your specified payout (but "
             "both do not have to).");
@@ -139,14 +185,15 @@ void CheckAssetSpecification(CalcContext& ctx, Integer /*year*/, ASSET& asset) {
                 "you specified as an \"Irrevocable Trust\". This account will not be handled correctly.";
         }
     }
-    if (!text.empty()) WarnOrCancel(ctx, text + AccountTitleSuffix(asset.Title), asset);
+    if (!text.empty()) WarnOrCancel(ctx, MessageKind::AssetSpecification, text + AccountTitleSuffix(asset.Title), asset);
 }
 
 void CheckIRAOptions(CalcContext& ctx, Integer year, IRA& ira) {
     int ownerAge = 0;
     const FoundObject owner = FindObjectByTitle(ctx.plan, ira.Owner);
     if (!owner.Found()) {
-        LogJournalWarning(ctx, "You have mistakenly omitted the owner of " + ira.Title + ".", ira);
+        LogJournalWarning(ctx, MessageId{MessageKind::IraOwnerOmitted, ira.Title},
+                          "You have mistakenly omitted the owner of " + ira.Title + ".", ira);
         ira.AccountIsDormantInYear = year;
     } else if (owner.IsPerson()) {
         ownerAge = AgeIn(*owner.Person, year);
@@ -156,67 +203,32 @@ void CheckIRAOptions(CalcContext& ctx, Integer year, IRA& ira) {
         int{ira.SingleLifeExpectancyPayoutOption} + int{ira.JointLifeExpectancyWithSpouseOption} +
         int{ira.JointLifeExpectancyWithBrotherOption} + int{ira.JointLifeExpectancyWithChildOption};
     if (options > 1 &&
-        WarnOrCancel(ctx,
+        WarnOrCancel(ctx, MessageKind::IraOptions,
                      "You have mistakenly specified more than one life expectancy payout option." +
                          AccountTitleSuffix(ira.Title),
                      ira)) {
         return;
     }
 
-    int otherAge = 0;
-    bool skipAgeTest = false;
-    std::string beneficiaryName;
+    JointLifeBeneficiary joint;
     if (ira.JointLifeExpectancyWithSpouseOption || ira.JointLifeExpectancyWithBrotherOption ||
         ira.JointLifeExpectancyWithChildOption) {
-        std::string text;
-        Integer priority = 0;
-        const BENEFICIARY* beneficiary = FindBeneficiary(ctx, year, priority, ira);
-        if (beneficiary == nullptr) {
-            text =
-                "Can't find a beneficiary for an IRA that you have specified as a joint life expectancy "
-                "option. A beneficiary is required.";
-        } else {
-            beneficiaryName = beneficiary->BeneficiaryName;
-            const FoundObject named = FindObjectByTitle(ctx.plan, beneficiaryName);
-            if (named.IsPerson()) {
-                otherAge = AgeIn(*named.Person, year);
-            } else if (named.IsAccount()) {
-                const FoundObject accountOwner = FindObjectByTitle(ctx.plan, StartingOwner(*named.Acct));
-                if (accountOwner.IsPerson()) {
-                    const PERSON& person = *accountOwner.Person;
-                    if (ira.JointLifeExpectancyWithSpouseOption && named.Acct->As<IRA>() != nullptr) {
-                        otherAge = AgeIn(person, year);
-                    } else if (person.IsASpouse) {
-                        otherAge = AgeIn(person, year);
-                        skipAgeTest = true;
-                    } else {
-                        text =
-                            "Owner of the IRA that you specified as beneficiary with Joint Life Expectancy "
-                            "With Spouse Option is not a spouse.";
-                    }
-                } else if (accountOwner.IsAccount()) {
-                    text =
-                        "The owner of the beneficiary account that you specified as beneficiary with a joint "
-                        "life expectancy option is not a person.";
-                } else {
-                    text =
-                        "Can't find owner of the beneficiary account that you specified as beneficiary with "
-                        "a joint life expectancy option.";
-                }
-            }
-        }
+        const std::string text = FindJointLifeBeneficiary(ctx, year, ira, joint);
         if (!text.empty()) {
-            otherAge = 0;
-            if (WarnOrCancel(ctx, text + "  The IRA account title is " + kQuote + ira.Title + kQuote + ".",
+            joint.otherAge = 0;
+            if (WarnOrCancel(ctx, MessageKind::IraJointLifeBeneficiary, text + "  The IRA account title is " + kQuote + ira.Title + kQuote + ".",
                              ira))
                 return;
         }
     }
+    const int otherAge = joint.otherAge;
+    const bool skipAgeTest = joint.skipAgeTest;
+    const std::string& beneficiaryName = joint.name;
 
     if (!ira.SingleLifeExpectancyPayoutOption && !ira.JointLifeExpectancyWithChildOption && !skipAgeTest &&
         ownerAge - otherAge > 10) {
         // The title and "is" meet without a space in this message.
-        if (WarnOrCancel(ctx,
+        if (WarnOrCancel(ctx, MessageKind::IraBeneficiaryTooYoung,
                          "The beneficiary, " + beneficiaryName + ", for " + ira.Title +
                              "is too young for the joint life expectancy option you specified." +
                              AccountTitleSuffix(ira.Title),

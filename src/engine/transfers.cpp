@@ -25,8 +25,9 @@ const std::string kQuote = "\"";
 const std::string kCrLf = "\r\n";
 const std::string kTransfersNotPaid = " Transfers were not paid. Plan results are in error.";
 
-void Warn(CalcContext& ctx, const std::string& text, Account& account) {
-    LogJournalWarning(ctx, text, account, &ctx.CalculationCancelled);
+// A plan error of the account's instructions, with OK and Cancel.
+void Warn(CalcContext& ctx, MessageKind kind, const std::string& text, Account& account) {
+    LogJournalWarning(ctx, MessageId{kind, account.Title}, text, account, true);
 }
 
 // Money that stays in the household (paid back in out of the payout, or moved between its own
@@ -41,10 +42,10 @@ void PostWithinHousehold(CalcContext& ctx, Integer year, Currency amount, const 
 // The plan errors that stop an account's transfers are met again every year, and in both transfer
 // phases. Each time its line goes into the journal; the box is shown once per account and
 // calculation. `key` names a warning whose text changes from year to year.
-void WarnTransfersStopped(CalcContext& ctx, const std::string& text, Account& account,
+void WarnTransfersStopped(CalcContext& ctx, MessageKind kind, const std::string& text, Account& account,
                           const std::string& key = std::string()) {
     if (account.TransferWarningsShown.insert(key.empty() ? text : key).second) {
-        Warn(ctx, text, account);
+        Warn(ctx, kind, text, account);
     } else {
         account.LogJournalEntry(0, Currency(), text);
     }
@@ -143,13 +144,13 @@ Currency AddDeposits(CalcContext& ctx, Integer /*code*/, Integer year, Account& 
     ASSET* asset = account.As<ASSET>();
     for (DEPOSIT& deposit : account.Deposits) {
         if (deposit.DepositPeriodYears == 0 && !deposit.DepositPeriodError) {
-            Warn(ctx,
+            Warn(ctx, MessageKind::DepositPeriodOmitted,
                  "For the deposit of " + FormatMoney(deposit.DepositAmount) + " into " + account.Title +
                      ", " +
                      "Deposit Period Years were omitted. Deposits are being made continuously into the "
                      "account.",
                  account);
-            if (ctx.CalculationCancelled) return Currency();
+            if (ctx.CalculationCancelled()) return Currency();
             deposit.DepositPeriodError = true;
         }
         if (!InstructionIsActive(deposit.DepositStartYear, deposit.DepositPeriodYears, year)) continue;
@@ -175,7 +176,7 @@ Currency PayInCosts(CalcContext& ctx, Integer code, Integer year, Account& accou
     auto refuse = [&](const std::string& text) {
         if (!account.PayinError) {
             account.PayinError = true;
-            Warn(ctx, text, account);
+            Warn(ctx, MessageKind::CostsRefused, text, account);
         }
         return Currency();
     };
@@ -188,7 +189,7 @@ Currency PayInCosts(CalcContext& ctx, Integer code, Integer year, Account& accou
     }
     if (code == phase::PAYSURPLUSTOACCOUNT && !account.OwnerIsASpouse && !account.PayinError) {
         account.PayinError = true;
-        Warn(ctx,
+        Warn(ctx, MessageKind::SurplusOutsideEstate,
              "You mistakenly specified surplus IRA payout amounts to be paid to the account " +
                  account.Title +
                  ", which is not part of your estate. Gift tax consequences can not be calculated correctly. "
@@ -239,338 +240,395 @@ Currency PayInCosts(CalcContext& ctx, Integer code, Integer year, Account& accou
     }
 }
 
-void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& account) {
-    if (account.OwnerDied) return;
+namespace {
+
+// Whether the account gives anything this year: an active instruction, an owner alive, an account
+// that keeps its balance (not spent yearly, not an annuity already paying out), and a living
+// principal.
+bool TransfersAreDue(CalcContext& ctx, Integer year, Account& account) {
+    if (account.OwnerDied) return false;
     bool anyActive = false;
     for (const TRANSFER& t : account.Transfers) {
         if (InstructionIsActive(t.TransferStartYear, t.TransferPeriodLimitYears, year)) anyActive = true;
     }
-    if (!anyActive) return;
+    if (!anyActive) return false;
     if (const ASSET* asset = account.As<ASSET>(); asset != nullptr && asset->TotalBalanceIsSpentYearly)
-        return;
+        return false;
     if (const ANNUITY* annuity = account.As<ANNUITY>(); annuity != nullptr &&
                                                         annuity->AnnuityCommencementYear != 0 &&
                                                         annuity->AnnuityCommencementYear <= year) {
-        return;
+        return false;
     }
-    if (CountLivingSpouses(ctx, year) == 0) return;
-    if (account.CurrentBeneficialOwner.empty()) account.CurrentBeneficialOwner = account.Owner;
+    return CountLivingSpouses(ctx, year) != 0;
+}
 
-    // The giving side: an irrevocable trust gives in its own name; any other account on behalf of
-    // its resolved owner (and joint owner).
-    const bool trustGives = IsIrrevocableTrust(account);
+// Who gives: an irrevocable trust in its own name; any other account on behalf of its resolved
+// owner (and joint owner).
+struct TransferGivers {
     PERSON* owner = nullptr;
     PERSON* jointOwner = nullptr;
-    std::string givingOwnerTitle = account.Title;
-    if (!trustGives) {
-        if (!account.OwnerNotFound) {
-            const FoundObject found = FindObjectByTitle(ctx.plan, account.OwnerTitle);
-            if (!found.IsPerson() && !found.IsAccount()) {
-                account.OwnerNotFoundErrmsg =
-                    "Unable to find owner " + account.OwnerTitle + " of " + account.Title + ".";
-                account.OwnerNotFound = true;
-            } else {
-                owner = found.Person;
-            }
-        }
-        if (account.OwnerNotFound) {
-            WarnTransfersStopped(ctx, account.OwnerNotFoundErrmsg + kTransfersNotPaid, account);
-            return;
-        }
-        givingOwnerTitle = account.OwnerTitle;
-        const std::string jointTitle =
-            account.JointOwnerExists ? account.JointOwnerTitle : account.JointOwner;
-        if (!jointTitle.empty()) {
-            const FoundObject joint = FindObjectByTitle(ctx.plan, jointTitle);
-            if (!joint.IsPerson() && !joint.IsAccount()) {
-                WarnTransfersStopped(ctx,
-                                     "Unable to find joint owner " + jointTitle + " of " + account.Title +
-                                         "." + kTransfersNotPaid,
-                                     account);
-                return;
-            }
-            if (joint.IsAccount() && joint.Acct->OwnerNotFound) {
-                WarnTransfersStopped(ctx, joint.Acct->OwnerNotFoundErrmsg + kTransfersNotPaid, account);
-                return;
-            }
-            jointOwner = joint.Person;
+    std::string ownerTitle;
+    bool OwnerIsSpouse() const { return owner != nullptr && owner->IsASpouse; }
+};
+
+// False (after the warning) when an owner cannot be found, which stops the account's transfers.
+bool FindTransferGivers(CalcContext& ctx, Account& account, TransferGivers& givers) {
+    givers.ownerTitle = account.Title;
+    if (IsIrrevocableTrust(account)) return true;
+    if (!account.OwnerNotFound) {
+        const FoundObject found = FindObjectByTitle(ctx.plan, account.OwnerTitle);
+        if (!found.IsPerson() && !found.IsAccount()) {
+            account.OwnerNotFoundErrmsg = "Unable to find owner " + account.OwnerTitle + " of " + account.Title + ".";
+            account.OwnerNotFound = true;
+        } else {
+            givers.owner = found.Person;
         }
     }
-    const bool giverIsSpouse = owner != nullptr && owner->IsASpouse;
+    if (account.OwnerNotFound) {
+        WarnTransfersStopped(ctx, MessageKind::TransferGiverNotFound, account.OwnerNotFoundErrmsg + kTransfersNotPaid,
+                             account);
+        return false;
+    }
+    givers.ownerTitle = account.OwnerTitle;
+    const std::string jointTitle = account.JointOwnerExists ? account.JointOwnerTitle : account.JointOwner;
+    if (jointTitle.empty()) return true;
+    const FoundObject joint = FindObjectByTitle(ctx.plan, jointTitle);
+    if (!joint.IsPerson() && !joint.IsAccount()) {
+        WarnTransfersStopped(ctx, MessageKind::TransferGiverNotFound,
+                             "Unable to find joint owner " + jointTitle + " of " + account.Title + "." +
+                                 kTransfersNotPaid,
+                             account);
+        return false;
+    }
+    if (joint.IsAccount() && joint.Acct->OwnerNotFound) {
+        WarnTransfersStopped(ctx, MessageKind::TransferGiverNotFound,
+                             joint.Acct->OwnerNotFoundErrmsg + kTransfersNotPaid, account);
+        return false;
+    }
+    givers.jointOwner = joint.Person;
+    return true;
+}
 
-    // In increasing priority; equal priorities (and transfers never given one) in the order they
-    // were entered.
+// The instructions in increasing priority; equal priorities (and transfers never given one) in the
+// order they were entered.
+std::vector<const TRANSFER*> TransfersInPriorityOrder(const Account& account) {
     std::vector<const TRANSFER*> ordered;
     ordered.reserve(static_cast<std::size_t>(account.Transfers.Count()));
     for (const TRANSFER& t : account.Transfers) ordered.push_back(&t);
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const TRANSFER* a, const TRANSFER* b) { return a->Priority < b->Priority; });
+    return ordered;
+}
 
+// Who receives: an account or a person of the plan other than a spouse; an account that can take
+// money in. False (after the warning) when the account's transfers stop here.
+bool CheckTransferDestination(CalcContext& ctx, Account& account, const FoundObject& dest,
+                              const std::string& destTitle) {
+    if (!dest.IsPerson() && !dest.IsAccount()) {
+        WarnTransfersStopped(ctx, MessageKind::TransferDestinationNotFound,
+                             "Unable to find destination " + destTitle + " for transfer from " + account.Title +
+                                 "." + kTransfersNotPaid,
+                             account);
+        return false;
+    }
+    if (dest.IsPerson() && dest.Person->IsASpouse) {
+        // Refused: its amount is 0, which ends the account's transfers in this phase.
+        if (!account.TransferError) {
+            account.TransferError = true;
+            Warn(ctx, MessageKind::TransferToSpouse,
+                 "You have mistakenly specified a spouse, " + dest.Person->Title +
+                     ", to directly receive a transfer from " + kQuote + account.Title + kQuote +
+                     ". Instead, in order to correctly maintain the assets of this estate, please "
+                     "specify an "
+                     "account owned by this spouse to be the receiver. No transfer was done..",
+                 account);
+        }
+        return false;
+    }
+    if (dest.IsAccount() && dest.Acct->Kind() == AccountKind::Pension) {
+        WarnTransfersStopped(ctx, MessageKind::TransferDestinationRefused,
+                             "Pension " + dest.Acct->Title +
+                                 " can not be transfer destination. Transfers were not paid. Plan results "
+                                 "are in error.",
+                             account);
+        return false;
+    }
+    if (dest.IsAccount() && dest.Acct->OwnerNotFound) {
+        WarnTransfersStopped(ctx, MessageKind::TransferDestinationRefused,
+                             dest.Acct->OwnerNotFoundErrmsg + kTransfersNotPaid, account);
+        return false;
+    }
+    return true;
+}
+
+// The instruction's amount before taxes: the year's income after tax, a percentage of what is left
+// of the balance, or a fixed amount. An instruction in error (warned about once) transfers nothing.
+Currency TransferAmount(CalcContext& ctx, Account& account, const TRANSFER& transfer, int position,
+                        Currency left) {
+    const bool hasPercent = transfer.TransferPercent > 0;
+    const bool hasAmount = transfer.TransferAmount > Currency();
+    std::string error;
+    if (transfer.TransferIncomeOnly && (hasPercent || hasAmount)) {
+        error =
+            "You have mistakenly specified a transfer of income and a transfer of a percentage or an "
+            "amount "
+            "from " +
+            account.Title + ". No transfer was done.";
+    } else if (transfer.TransferIncomeOnly && position != 1) {
+        error = "You have mistakenly specified two conflicting transfers of income from " + account.Title +
+                ". The second transfer was not done.";
+    } else if (hasPercent && hasAmount) {
+        error = "You have mistakenly specified a single transfer of both a percentage and an amount from " +
+                account.Title + ". No transfer was done.";
+    } else if (!transfer.TransferIncomeOnly && !hasPercent && !hasAmount) {
+        error = "You have mistakenly specified a transfer without either a percentage or an amount from " +
+                account.Title + ". No transfer was done.";
+    }
+    if (!error.empty()) {
+        if (!account.TransferError) {
+            account.TransferError = true;
+            Warn(ctx, MessageKind::TransferInstruction, error, account);
+        }
+        return Currency();
+    }
+    if (transfer.TransferIncomeOnly) {
+        const Single keep = 1.0f - AccountTaxRate(ctx, account, true);
+        return account.YearsIncome * static_cast<double>(keep);
+    }
+    if (hasPercent) return left * static_cast<double>(transfer.TransferPercent);
+    return transfer.TransferAmount;
+}
+
+// The tax of a rollover between the owner's own retirement accounts: none, except on a conversion
+// into a Roth account, whose tax may be paid by another account. False (after the warning) when
+// the rollover is not a valid one, which stops the account's transfers.
+bool TaxOfRollover(CalcContext& ctx, Integer code, Integer year, Account& account, const Account& destAccount,
+                   Currency amount, Currency& tax) {
+    const IRA* sourceIra = account.As<IRA>();
+    const IRA* destIra = destAccount.As<IRA>();
+    bool invalid = false;
+    bool rothToTraditional = false;
+    if (destIra != nullptr && destIra->RothIRA) {
+        if (sourceIra != nullptr && !sourceIra->RothIRA) {
+            const Currency conversionTax = TaxOnWithdrawal(ctx, code, amount, year, account, true);
+            if (!destIra->RothIRATaxFromSelectedAccountOption && !destIra->RothIRATaxFromOtherSourceOption) {
+                tax = conversionTax;
+            } else if (destIra->RothIRATaxFromSelectedAccountOption) {
+                const std::string& sourceTitle = destIra->RothIRATaxSourceTitle;
+                const FoundObject payer = FindObjectByTitle(ctx.plan, sourceTitle);
+                if (!payer.IsAccount()) {
+                    WarnTransfersStopped(ctx, MessageKind::RothConversionTax,
+                                         "Can't find " + sourceTitle + ", tax not deducted. Forecast in error.",
+                                         account);
+                } else if (CurrentBalance(*payer.Acct) < conversionTax) {
+                    WarnTransfersStopped(ctx, MessageKind::RothConversionTax,
+                                         "Not enough money in " + sourceTitle + ", tax not deducted. Forecast in error.",
+                                         account);
+                } else {
+                    payer.Acct->YearsTaxPayments += conversionTax;
+                    payer.Acct->LogJournalEntry(year, conversionTax,
+                                                "Tax payment for a conversion rollover into a Roth account");
+                }
+                if (ctx.CalculationCancelled()) return false;
+            }
+        } else if (sourceIra == nullptr && !IsDeferredAsset(account)) {
+            invalid = true;
+        }
+    } else if (destIra != nullptr) {
+        if (sourceIra != nullptr && sourceIra->RothIRA) {
+            invalid = true;
+            rothToTraditional = true;
+        } else if (sourceIra == nullptr && !IsDeferredAsset(account)) {
+            invalid = true;
+        }
+    }
+    if (!invalid) return true;
+    // The text names the year; the same rollover is one warning.
+    WarnTransfersStopped(ctx, MessageKind::InvalidRollover,
+                         "Your specified transfer from " + account.Title + " to " + destAccount.Title + " in " +
+                             std::to_string(year) + " is not a valid IRA or 401(k) rollover." + kCrLf +
+                             (rothToTraditional ? "You can not rollover a Roth account to a non-Roth account" + kCrLf
+                                                : std::string()) +
+                             "The transfer was not paid. Plan results are in error.",
+                         account, "rollover to " + destAccount.Title);
+    return false;
+}
+
+// The income tax of the withdrawal. Rollovers between the owner's own retirement accounts are
+// untaxed (a Roth conversion aside); otherwise a tax-deferred or long-term account is taxed on
+// what leaves it. False when the account's transfers stop here.
+bool TaxOfTransfer(CalcContext& ctx, Integer code, Integer year, Account& account, const Account* destAccount,
+                   const std::string& givingOwnerTitle, Currency amount, Currency& tax) {
+    const bool sameOwner =
+        destAccount != nullptr && !givingOwnerTitle.empty() && destAccount->OwnerTitle == givingOwnerTitle;
+    if (sameOwner &&
+        (destAccount->As<IRA>() != nullptr || (IsDeferredAsset(account) && IsDeferredAsset(*destAccount)))) {
+        return TaxOfRollover(ctx, code, year, account, *destAccount, amount, tax);
+    }
+    const ASSET* sourceAsset = account.As<ASSET>();
+    if (account.As<IRA>() != nullptr ||
+        (sourceAsset != nullptr && (sourceAsset->TaxNormalDeferred || sourceAsset->TaxNormalLongTerm))) {
+        tax = TaxOnWithdrawal(ctx, code, amount, year, account);
+    }
+    return true;
+}
+
+// The withdrawal in the giving account's journal.
+void LogTransferWithdrawal(CalcContext& ctx, Integer year, Account& account, const std::string& destTitle,
+                           Currency amount, Currency tax, Currency net, bool spousal) {
+    if (tax > Currency()) {
+        account.LogJournalEntry(year, amount, "Withdrawn for transfer to " + destTitle);
+        account.LogJournalEntry(year, tax, "Tax payment due for withdrawal");
+        account.LogJournalEntry(year, net, "Net transfer to " + destTitle);
+    } else if (spousal) {
+        account.LogJournalEntry(year, amount, "Withdrawn and transferred to " + destTitle + ", not taxed");
+    } else if (ctx.TaxSwitches.TaxAct2001NotInForce) {
+        account.LogJournalEntry(year, amount, "Withdrawn and transferred to " + destTitle);
+    } else {
+        account.LogJournalEntry(year, amount, "Withdrawn for transfer to " + destTitle);
+    }
+}
+
+// A transfer out of a person's account to anybody but a spouse is that person's gift; a person
+// joint owner gives half of it. Returns the gift tax, which the giving account pays.
+Currency ChargeTransferGift(CalcContext& ctx, Integer year, Account& account, const TransferGivers& from,
+                            const FoundObject& dest, const std::string& destTitle, Currency net) {
+    PERSON* owner = from.owner;
+    PERSON* jointOwner = from.jointOwner;
+    Account* destAccount = dest.Acct;
+    const RecipientSerial recipient =
+        destAccount != nullptr ? destAccount->RecipientIndex : dest.Person->RecipientIndex;
+    Giver givers[2];
+    int count = 0;
+    if (jointOwner != nullptr) {
+        const Currency half = net / 2.0;
+        givers[count++] = Giver{jointOwner, half, {}};
+        givers[count++] = Giver{owner, net - half, {}};
+    } else {
+        givers[count++] = Giver{owner, net, {}};
+    }
+    const std::string giverText = jointOwner != nullptr ? account.Title : "account of " + owner->Title;
+    const bool actPending = ctx.TaxSwitches.TaxAct2001NotInForce;
+    Currency totalGiftTax;
+    Currency totalNetGifts;
+    for (int i = 0; i < count; ++i) {
+        Giver& g = givers[i];
+        AddYearlyGift(*g.person, recipient, g.part, false);
+        if (!actPending) g.giftTax = ChargeLifetimeGift(*g.person, year, g.part);
+        totalGiftTax += g.giftTax;
+        totalNetGifts += g.part - g.giftTax;
+    }
+    if (actPending) {
+        ctx.Results().LogEstateEntry(year, net,
+                                     "Transferred to " + destTitle + " from " + giverText + ", " +
+                                         "gift tax to be determined");
+    } else if (totalGiftTax.IsZero()) {
+        ctx.Results().LogEstateEntry(
+            year, net,
+            "Transferred to " + destTitle + " from " + giverText + ", gift tax not required");
+    } else {
+        if (jointOwner != nullptr && givers[0].giftTax > Currency()) {
+            account.LogJournalEntry(year, givers[0].giftTax,
+                                    "Gift tax payment from " + jointOwner->Title);
+        }
+        account.LogJournalEntry(year, givers[count - 1].giftTax,
+                                "Gift tax payment from " + owner->Title);
+        account.LogJournalEntry(year, totalNetGifts, "Net transfer to " + destTitle);
+        ctx.Results().LogEstateEntry(
+            year, totalNetGifts,
+            "Net transferred to " + destTitle + " from " + giverText + ", gift tax shown below");
+        ctx.Results().LogEstateEntry(year, totalGiftTax, "Gift tax paid");
+    }
+    if (destAccount != nullptr && IsTrustInsurance(*destAccount)) {
+        for (int i = 0; i < count; ++i) {
+            const Currency netGift = givers[i].part - givers[i].giftTax;
+            givers[i].person->CumulativeInsuranceBequeaths += netGift;
+            AddYearlyGift(*givers[i].person, recipient, netGift, true);
+        }
+    }
+    return totalGiftTax;
+}
+
+// The net amount leaves the account and reaches the destination account. False when the
+// calculation was stopped.
+bool DeliverTransfer(CalcContext& ctx, Integer year, Account& account, Account* destAccount,
+                     const std::string& destTitle, Currency net, Currency tax) {
+    account.YearsTransfers += net;
+    account.YearsTaxPayments += tax;
+    if (destAccount == nullptr) return true;
+    if (ReceiveMoneyTransfer(ctx, net, destTitle, year, account)) {
+        // Only money that arrived stayed in the household; a transfer that could not be
+        // delivered remains the giving account's expense.
+        if (destAccount->Kind() != AccountKind::Insurance && destAccount->OwnerIsASpouse &&
+            !destAccount->OwnerIsIrrevocableTrust && !IsIrrevocableTrust(*destAccount)) {
+            PostWithinHousehold(ctx, year, net, account, false);
+        }
+        return true;
+    }
+    WarnTransfersStopped(ctx, MessageKind::TransferNotCompleted,
+                         "Unable to complete money transfer to " + destTitle + " from " + account.Title, account);
+    return !ctx.CalculationCancelled();
+}
+
+// One instruction of this phase: its tax, the withdrawal, the gift, the delivery. False when the
+// account's transfers stop here.
+bool PayOneTransfer(CalcContext& ctx, Integer code, Integer year, Account& account, const TransferGivers& givers,
+                    const TRANSFER& transfer, const FoundObject& dest, Currency amount) {
+    const std::string& destTitle = transfer.DestinationTitle;
+    Account* destAccount = dest.Acct;
+    Currency tax;
+    if (!TaxOfTransfer(ctx, code, year, account, destAccount, givers.ownerTitle, amount, tax)) return false;
+    Currency net = amount - tax;
+
+    const bool destOwnerIsSpouse = destAccount != nullptr ? destAccount->OwnerIsASpouse : dest.Person->IsASpouse;
+    const bool spousal = transfer.Spousal || (givers.OwnerIsSpouse() && destOwnerIsSpouse);
+    LogTransferWithdrawal(ctx, year, account, destTitle, amount, tax, net, spousal);
+
+    if (!spousal && givers.owner != nullptr) {
+        const Currency giftTax = ChargeTransferGift(ctx, year, account, givers, dest, destTitle, net);
+        net -= giftTax;
+        tax += giftTax;
+    }
+    return DeliverTransfer(ctx, year, account, destAccount, destTitle, net, tax);
+}
+
+}  // namespace
+
+void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& account) {
+    if (!TransfersAreDue(ctx, year, account)) return;
+    if (account.CurrentBeneficialOwner.empty()) account.CurrentBeneficialOwner = account.Owner;
+    TransferGivers givers;
+    if (!FindTransferGivers(ctx, account, givers)) return;
+
+    // Each instruction in priority order takes its part of what is left of the balance, until the
+    // balance is spent or an instruction in error (or nothing to give) ends the transfers.
     const Currency balance = CurrentBalance(account);
     Currency transferred;
     int position = 0;
-    for (const TRANSFER* next : ordered) {
+    for (const TRANSFER* next : TransfersInPriorityOrder(account)) {
         const TRANSFER& transfer = *next;
         ++position;
-        const std::string& destTitle = transfer.DestinationTitle;
-        const FoundObject dest = FindObjectByTitle(ctx.plan, destTitle);
-        if (!dest.IsPerson() && !dest.IsAccount()) {
-            WarnTransfersStopped(ctx,
-                                 "Unable to find destination " + destTitle + " for transfer from " +
-                                     account.Title + "." + kTransfersNotPaid,
-                                 account);
-            return;
-        }
-        if (dest.IsPerson() && dest.Person->IsASpouse) {
-            // Refused: its amount is 0, which ends the account's transfers in this phase.
-            if (!account.TransferError) {
-                account.TransferError = true;
-                Warn(ctx,
-                     "You have mistakenly specified a spouse, " + dest.Person->Title +
-                         ", to directly receive a transfer from " + kQuote + account.Title + kQuote +
-                         ". Instead, in order to correctly maintain the assets of this estate, please "
-                         "specify an "
-                         "account owned by this spouse to be the receiver. No transfer was done..",
-                     account);
-            }
-            return;
-        }
-        if (dest.IsAccount() && dest.Acct->Kind() == AccountKind::Pension) {
-            WarnTransfersStopped(
-                ctx,
-                "Pension " + dest.Acct->Title +
-                    " can not be transfer destination. Transfers were not paid. Plan results "
-                    "are in error.",
-                account);
-            return;
-        }
-        if (dest.IsAccount() && dest.Acct->OwnerNotFound) {
-            WarnTransfersStopped(ctx, dest.Acct->OwnerNotFoundErrmsg + kTransfersNotPaid, account);
-            return;
-        }
+        const FoundObject dest = FindObjectByTitle(ctx.plan, transfer.DestinationTitle);
+        if (!CheckTransferDestination(ctx, account, dest, transfer.DestinationTitle)) return;
 
-        // The amount; an instruction in error transfers nothing, which ends this phase's transfers.
-        const bool hasPercent = transfer.TransferPercent > 0;
-        const bool hasAmount = transfer.TransferAmount > Currency();
-        std::string error;
-        if (transfer.TransferIncomeOnly && (hasPercent || hasAmount)) {
-            error =
-                "You have mistakenly specified a transfer of income and a transfer of a percentage or an "
-                "amount "
-                "from " +
-                account.Title + ". No transfer was done.";
-        } else if (transfer.TransferIncomeOnly && position != 1) {
-            error = "You have mistakenly specified two conflicting transfers of income from " +
-                    account.Title + ". The second transfer was not done.";
-        } else if (hasPercent && hasAmount) {
-            error =
-                "You have mistakenly specified a single transfer of both a percentage and an amount from " +
-                account.Title + ". No transfer was done.";
-        } else if (!transfer.TransferIncomeOnly && !hasPercent && !hasAmount) {
-            error =
-                "You have mistakenly specified a transfer without either a percentage or an amount from " +
-                account.Title + ". No transfer was done.";
-        }
-        Currency amount;
-        if (!error.empty()) {
-            if (!account.TransferError) {
-                account.TransferError = true;
-                Warn(ctx, error, account);
-            }
-        } else if (transfer.TransferIncomeOnly) {
-            const Single keep = 1.0f - AccountTaxRate(ctx, account, true);
-            amount = account.YearsIncome * static_cast<double>(keep);
-        } else if (hasPercent) {
-            amount = (balance - transferred) * static_cast<double>(transfer.TransferPercent);
-        } else {
-            amount = transfer.TransferAmount;
-        }
+        Currency amount = TransferAmount(ctx, account, transfer, position, balance - transferred);
         bool last = false;
         if (amount > balance - transferred) {
             amount = balance - transferred;
             last = true;
         }
         // Nothing (or less than nothing: a loss of income, an overdrawn account) to transfer.
-        if (amount <= Currency() || ctx.CalculationCancelled) return;
+        if (amount <= Currency() || ctx.CalculationCancelled()) return;
         // Counted before the phase test: an instruction of the other phase, or one not active this
         // year, still takes its part of the balance.
         transferred += amount;
 
         const bool thisPhase = dest.IsPerson() ? code == phase::PAYMONEYTRANSFERSTOPERSONS
                                                : code == phase::PAYMONEYTRANSFERSTOACCOUNTS;
-        if (!thisPhase ||
-            !InstructionIsActive(transfer.TransferStartYear, transfer.TransferPeriodLimitYears, year)) {
-            if (last) return;
-            continue;
+        if (thisPhase && InstructionIsActive(transfer.TransferStartYear, transfer.TransferPeriodLimitYears, year)) {
+            if (!PayOneTransfer(ctx, code, year, account, givers, transfer, dest, amount)) return;
         }
-
-        // Tax. Rollovers between the owner's own retirement accounts are untaxed; a conversion into a
-        // Roth account is taxed, possibly to another account.
-        Account* destAccount = dest.Acct;
-        Currency tax;
-        const bool sameOwner = destAccount != nullptr && !givingOwnerTitle.empty() &&
-                               destAccount->OwnerTitle == givingOwnerTitle;
-        const IRA* sourceIra = account.As<IRA>();
-        const IRA* destIra = destAccount != nullptr ? destAccount->As<IRA>() : nullptr;
-        if (sameOwner &&
-            (destIra != nullptr || (IsDeferredAsset(account) && IsDeferredAsset(*destAccount)))) {
-            bool invalid = false;
-            bool rothToTraditional = false;
-            if (destIra != nullptr && destIra->RothIRA) {
-                if (sourceIra != nullptr && !sourceIra->RothIRA) {
-                    const Currency conversionTax = TaxOnWithdrawal(ctx, code, amount, year, account, true);
-                    if (destIra->RothIRATaxFromSelectedAccountOption ||
-                        destIra->RothIRATaxFromOtherSourceOption) {
-                        if (destIra->RothIRATaxFromSelectedAccountOption) {
-                            const std::string& sourceTitle = destIra->RothIRATaxSourceTitle;
-                            const FoundObject payer = FindObjectByTitle(ctx.plan, sourceTitle);
-                            if (!payer.IsAccount()) {
-                                WarnTransfersStopped(
-                                    ctx,
-                                    "Can't find " + sourceTitle + ", tax not deducted. Forecast in error.",
-                                    account);
-                            } else if (CurrentBalance(*payer.Acct) < conversionTax) {
-                                WarnTransfersStopped(ctx,
-                                                     "Not enough money in " + sourceTitle +
-                                                         ", tax not deducted. Forecast in error.",
-                                                     account);
-                            } else {
-                                payer.Acct->YearsTaxPayments += conversionTax;
-                                payer.Acct->LogJournalEntry(
-                                    year, conversionTax,
-                                    "Tax payment for a conversion rollover into a Roth account");
-                            }
-                            if (ctx.CalculationCancelled) return;
-                        }
-                    } else {
-                        tax = conversionTax;
-                    }
-                } else if (sourceIra == nullptr && !IsDeferredAsset(account)) {
-                    invalid = true;
-                }
-            } else if (destIra != nullptr) {
-                if (sourceIra != nullptr && sourceIra->RothIRA) {
-                    invalid = true;
-                    rothToTraditional = true;
-                } else if (sourceIra == nullptr && !IsDeferredAsset(account)) {
-                    invalid = true;
-                }
-            }
-            if (invalid) {
-                // The text names the year; the same rollover is one warning.
-                WarnTransfersStopped(
-                    ctx,
-                    "Your specified transfer from " + account.Title + " to " + destAccount->Title + " in " +
-                        std::to_string(year) + " is not a valid IRA or 401(k) rollover." + kCrLf +
-                        (rothToTraditional
-                             ? "You can not rollover a Roth account to a non-Roth account" + kCrLf
-                             : std::string()) +
-                        "The transfer was not paid. Plan results are in error.",
-                    account, "rollover to " + destAccount->Title);
-                return;
-            }
-        } else {
-            const ASSET* sourceAsset = account.As<ASSET>();
-            if (sourceIra != nullptr || (sourceAsset != nullptr && (sourceAsset->TaxNormalDeferred ||
-                                                                    sourceAsset->TaxNormalLongTerm))) {
-                tax = TaxOnWithdrawal(ctx, code, amount, year, account);
-            }
-        }
-        Currency net = amount - tax;
-
-        const bool destOwnerIsSpouse =
-            destAccount != nullptr ? destAccount->OwnerIsASpouse : dest.Person->IsASpouse;
-        const bool spousal = transfer.Spousal || (giverIsSpouse && destOwnerIsSpouse);
-
-        if (tax > Currency()) {
-            account.LogJournalEntry(year, amount, "Withdrawn for transfer to " + destTitle);
-            account.LogJournalEntry(year, tax, "Tax payment due for withdrawal");
-            account.LogJournalEntry(year, net, "Net transfer to " + destTitle);
-        } else if (spousal) {
-            account.LogJournalEntry(year, amount,
-                                    "Withdrawn and transferred to " + destTitle + ", not taxed");
-        } else if (ctx.TaxSwitches.TaxAct2001NotInForce) {
-            account.LogJournalEntry(year, amount, "Withdrawn and transferred to " + destTitle);
-        } else {
-            account.LogJournalEntry(year, amount, "Withdrawn for transfer to " + destTitle);
-        }
-
-        // A transfer out of a person's account to anybody but a spouse is that person's gift; a person
-        // joint owner gives half of it.
-        if (!spousal && owner != nullptr) {
-            const RecipientSerial recipient =
-                destAccount != nullptr ? destAccount->RecipientIndex : dest.Person->RecipientIndex;
-            Giver givers[2];
-            int count = 0;
-            if (jointOwner != nullptr) {
-                const Currency half = net / 2.0;
-                givers[count++] = Giver{jointOwner, half, {}};
-                givers[count++] = Giver{owner, net - half, {}};
-            } else {
-                givers[count++] = Giver{owner, net, {}};
-            }
-            const std::string giverText =
-                jointOwner != nullptr ? account.Title : "account of " + owner->Title;
-            const bool actPending = ctx.TaxSwitches.TaxAct2001NotInForce;
-            Currency totalGiftTax;
-            Currency totalNetGifts;
-            for (int i = 0; i < count; ++i) {
-                Giver& g = givers[i];
-                AddYearlyGift(*g.person, recipient, g.part, false);
-                if (!actPending) g.giftTax = ChargeLifetimeGift(*g.person, year, g.part);
-                totalGiftTax += g.giftTax;
-                totalNetGifts += g.part - g.giftTax;
-            }
-            if (actPending) {
-                ctx.Results().LogEstateEntry(year, net,
-                                             "Transferred to " + destTitle + " from " + giverText + ", " +
-                                                 "gift tax to be determined");
-            } else if (totalGiftTax.IsZero()) {
-                ctx.Results().LogEstateEntry(
-                    year, net,
-                    "Transferred to " + destTitle + " from " + giverText + ", gift tax not required");
-            } else {
-                if (jointOwner != nullptr && givers[0].giftTax > Currency()) {
-                    account.LogJournalEntry(year, givers[0].giftTax,
-                                            "Gift tax payment from " + jointOwner->Title);
-                }
-                account.LogJournalEntry(year, givers[count - 1].giftTax,
-                                        "Gift tax payment from " + owner->Title);
-                account.LogJournalEntry(year, totalNetGifts, "Net transfer to " + destTitle);
-                ctx.Results().LogEstateEntry(
-                    year, totalNetGifts,
-                    "Net transferred to " + destTitle + " from " + giverText + ", gift tax shown below");
-                ctx.Results().LogEstateEntry(year, totalGiftTax, "Gift tax paid");
-            }
-            if (destAccount != nullptr && IsTrustInsurance(*destAccount)) {
-                for (int i = 0; i < count; ++i) {
-                    const Currency netGift = givers[i].part - givers[i].giftTax;
-                    givers[i].person->CumulativeInsuranceBequeaths += netGift;
-                    AddYearlyGift(*givers[i].person, recipient, netGift, true);
-                }
-            }
-            net -= totalGiftTax;
-            tax += totalGiftTax;
-        }
-
-        account.YearsTransfers += net;
-        account.YearsTaxPayments += tax;
-        if (destAccount != nullptr) {
-            if (ReceiveMoneyTransfer(ctx, net, destTitle, year, account)) {
-                // Only money that arrived stayed in the household; a transfer that could not be
-                // delivered remains the giving account's expense.
-                if (destAccount->Kind() != AccountKind::Insurance && destAccount->OwnerIsASpouse &&
-                    !destAccount->OwnerIsIrrevocableTrust && !IsIrrevocableTrust(*destAccount)) {
-                    PostWithinHousehold(ctx, year, net, account, false);
-                }
-            } else {
-                WarnTransfersStopped(
-                    ctx, "Unable to complete money transfer to " + destTitle + " from " + account.Title,
-                    account);
-                if (ctx.CalculationCancelled) return;
-            }
-        }
-        if (last || ctx.CalculationCancelled) return;
+        if (last || ctx.CalculationCancelled()) return;
     }
 }
 
@@ -579,6 +637,7 @@ bool ReceiveMoneyTransfer(CalcContext& ctx, Currency amount, const std::string& 
     // Only an account can take money in; a person of that title counts as not found.
     const FoundObject found = FindObjectByTitle(ctx.plan, destinationTitle);
     std::string text;
+    MessageKind kind = MessageKind::TransferDestinationNotFound;
     if (found.IsAccount() && !found.Acct->OwnerDied) {
         Account& destination = *found.Acct;
         Currency collected;
@@ -592,11 +651,12 @@ bool ReceiveMoneyTransfer(CalcContext& ctx, Currency amount, const std::string& 
         text =
             "Unable to find " + destinationTitle + " account, can't do transfer from " + source.Title + ".";
     } else {
+        kind = MessageKind::TransferDestinationOwnerDied;
         text = "Owner of " + destinationTitle + " died, can't do transfer from " + source.Title + ".";
     }
     if (!source.TransferError) {
         source.TransferError = true;
-        LogJournalWarning(ctx, text + " Your plan results are in error.", source, &ctx.CalculationCancelled);
+        Warn(ctx, kind, text + " Your plan results are in error.", source);
     }
     return false;
 }

@@ -42,6 +42,7 @@ struct TrialSlot {
 
 // A message box that a trial asked for; shown once per simulation.
 struct Box {
+    MessageId id;
     std::string text;
     int buttons = 0;
     std::string title;
@@ -65,43 +66,15 @@ int AnswerWhileStopping(int buttons) {
     }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// What makes two boxes of a simulation the same box: the title, the buttons and the text with its
-// amounts and years (numbers of four digits or more, or with separators) replaced by '#'. A warning
-// that differs from trial to trial only in an amount or a year ("... has a balance of 507,607 after
-// the death of the owner ...") is one warning, and the answer given to the first applies to all.
-// Short numbers stay, as they tell accounts apart ("IRA 1", "403(b)").
-std::string BoxKey(const std::string& text, int buttons, const std::string& title) {
-    std::string key = title;
-    key += '\x1f';
-    key += std::to_string(buttons);
-    key += '\x1f';
-    for (std::size_t i = 0; i < text.size();) {
-        if (!IsDigit(text[i])) {
-            key += text[i++];
-            continue;
-        }
-        const std::size_t start = i;
-        int digits = 0;
-        bool separated = false;
-        while (i < text.size()) {
-            if (IsDigit(text[i])) {
-                ++digits;
-            } else if ((text[i] == ',' || text[i] == '.') && i + 1 < text.size() && IsDigit(text[i + 1])) {
-                separated = true;
-            } else {
-                break;
-            }
-            ++i;
-        }
-        if (separated || digits >= 4) {
-            key += '#';
-        } else {
-            key.append(text, start, i - start);
-        }
+// What makes two boxes of a simulation the same box. A warning the engine raises is known by its
+// id (its kind and the account or person it concerns), so the same problem met in every trial,
+// with amounts and years that change from trial to trial, is one box, and the answer given to it
+// applies to all. Any other box is known by its title, buttons and text.
+std::string BoxKey(const MessageId& id, const std::string& text, int buttons, const std::string& title) {
+    if (id.kind != MessageKind::None) {
+        return "id\x1f" + std::to_string(static_cast<int>(id.kind)) + '\x1f' + id.subject;
     }
-    return key;
+    return "text\x1f" + title + '\x1f' + std::to_string(buttons) + '\x1f' + text;
 }
 
 class Simulation;
@@ -113,6 +86,7 @@ class WorkerHost : public Host {
 public:
     explicit WorkerHost(Simulation& simulation) : simulation_(simulation) {}
     int ShowMessage(const std::string& text, int buttons, const std::string& title) override;
+    int ShowWarning(const MessageId& id, const std::string& text, int buttons, const std::string& title) override;
     bool StopRequested() const override;
 
 private:
@@ -136,26 +110,24 @@ public:
           plan_(plan),
           copiesMade_(threads) {}
 
-    // Runs the workers and coordinates until every one has ended. False when the simulation was
-    // stopped or failed.
-    bool Run(const std::function<double()>& now, const std::function<void()>& showHistogram,
+    // Runs the workers and coordinates until every one has ended.
+    Outcome Run(const std::function<double()>& now, const std::function<void()>& showHistogram,
              Single lastCalculationSeconds);
 
     // Worker side: the answer to the box of that key, shown by the coordinating thread the first
     // time any worker asks.
-    int AskCoordinator(std::string key, const std::string& text, int buttons, const std::string& title);
-    bool Stopping() const { return stop_.load(std::memory_order_relaxed); }
+    int AskCoordinator(std::string key, const MessageId& id, const std::string& text, int buttons,
+                       const std::string& title);
+    bool Stopping() const { return stop_.Cancelled(); }
 
     // After Run.
     int TrialsStarted() const { return started_.load(); }
-    bool LastTrialComplete() const { return lastComplete_; }
-    const std::string& ErrorText() const { return error_; }
     const TaxActState& SwitchesLeft() const { return switchesLeft_; }
 
 private:
     void Work();
     void RequestStop() {
-        stop_.store(true, std::memory_order_relaxed);
+        stop_.Cancel();
         wake_.notify_all();
     }
     void Fail(int trial, const std::string& what);
@@ -178,10 +150,10 @@ private:
     const Plan& plan_;
     std::latch copiesMade_;
 
-    // The counter the workers take trials from, and the stop flag every trial reads each year, each
-    // on a cache line of its own: taking a trial must not evict the flag from the other core.
+    // The counter the workers take trials from, and the cancellation token every trial reads, each
+    // on a cache line of its own: taking a trial must not evict the token from the other core.
     alignas(64) std::atomic<int> next_{0};
-    alignas(64) std::atomic<bool> stop_{false};
+    alignas(64) CancelToken stop_;
     alignas(64) std::atomic<int> started_{0};
     // Trial 1 starts from the switches the session holds; every later trial from those that trial
     // 1 left, as when the trials ran one after the other.
@@ -205,21 +177,26 @@ private:
 };
 
 int WorkerHost::ShowMessage(const std::string& text, int buttons, const std::string& title) {
-    std::string key = BoxKey(text, buttons, title);
+    return ShowWarning(MessageId{}, text, buttons, title);
+}
+
+int WorkerHost::ShowWarning(const MessageId& id, const std::string& text, int buttons, const std::string& title) {
+    std::string key = BoxKey(id, text, buttons, title);
     if (const auto known = answered_.find(key); known != answered_.end()) return known->second;
-    const int answer = simulation_.AskCoordinator(key, text, buttons, title);
+    const int answer = simulation_.AskCoordinator(key, id, text, buttons, title);
     answered_.emplace(std::move(key), answer);
     return answer;
 }
 
 bool WorkerHost::StopRequested() const { return simulation_.Stopping(); }
 
-int Simulation::AskCoordinator(std::string key, const std::string& text, int buttons,
+int Simulation::AskCoordinator(std::string key, const MessageId& id, const std::string& text, int buttons,
                                const std::string& title) {
     std::unique_lock lock(mutex_);
     auto [it, added] = boxes_.try_emplace(std::move(key));
     Box& box = it->second;
     if (added) {
+        box.id = id;
         box.text = text;
         box.buttons = buttons;
         box.title = title;
@@ -279,11 +256,13 @@ void Simulation::Work() {
         bool cancelled = false;
         bool failed = false;
         try {
-            CalcContext ctx(plan, session, host, clock_, &hooks);
+            CalcContext ctx(plan, session, host, clock_, &hooks, &stop_);
             ctx.LeanTrial = true;
-            CalculatePlan(ctx);
-            cancelled = ctx.CalculationCancelled;
-            slot.complete = ctx.CalculationIsComplete;
+            const Outcome outcome = CalculatePlan(ctx);
+            cancelled = outcome.IsStopped();
+            failed = outcome.IsFailed();
+            if (failed) Fail(trial, outcome.Reason());
+            slot.complete = outcome.CalculationIsComplete();
         } catch (const std::exception& e) {
             failed = true;
             Fail(trial, e.what());
@@ -332,14 +311,16 @@ void Simulation::ServeBoxes() {
         if (!Stopping()) {
             lock.unlock();
             try {
-                answer = host_.ShowMessage(box->text, box->buttons, box->title);
+                answer = box->id.kind != MessageKind::None
+                             ? host_.ShowWarning(box->id, box->text, box->buttons, box->title)
+                             : host_.ShowMessage(box->text, box->buttons, box->title);
             } catch (...) {
                 // The trial waiting for this box must not wait for ever.
                 lock.lock();
                 box->answer = AnswerWhileStopping(box->buttons);
                 box->answered = true;
                 answers_.notify_all();
-                stop_.store(true, std::memory_order_relaxed);
+                stop_.Cancel();
                 throw;
             }
             lock.lock();
@@ -347,9 +328,7 @@ void Simulation::ServeBoxes() {
         box->answer = answer;
         box->answered = true;
         answers_.notify_all();
-        if (answer == answer::Cancel || answer == answer::Abort) {
-            stop_.store(true, std::memory_order_relaxed);
-        }
+        if (answer == answer::Cancel || answer == answer::Abort) stop_.Cancel();
     }
 }
 
@@ -391,7 +370,7 @@ bool Simulation::ShowProgress(double elapsed, Single lastCalculationSeconds) {
     return stop;
 }
 
-bool Simulation::Run(const std::function<double()>& now, const std::function<void()>& showHistogram,
+Outcome Simulation::Run(const std::function<double()>& now, const std::function<void()>& showHistogram,
                      Single lastCalculationSeconds) {
     const double started = now();
     if (ShowProgress(0, lastCalculationSeconds) || host_.StopRequested()) RequestStop();
@@ -461,7 +440,9 @@ bool Simulation::Run(const std::function<double()>& now, const std::function<voi
     if (histogramStale && showHistogram && host_.ShowEachHistogram()) showHistogram();
     if (!stoppedTrialSwitchesKept_)
         switchesLeft_ = firstTrialDone_.load() ? firstTrialSwitches_ : session_.TaxSwitches;
-    return !stopped;
+    if (failed_) return Outcome::Failed(error_);
+    if (stopped) return Outcome::Stopped();
+    return Outcome::Completed(lastComplete_);
 }
 
 }  // namespace
@@ -479,77 +460,59 @@ double CalculationRunner::Now() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool CalculationRunner::Stop() {
-    cancelled_ = true;
-    complete_ = false;
-    return false;
-}
-
-bool CalculationRunner::RunCalculationTrials() {
-    cancelled_ = false;
-    complete_ = false;
+Outcome CalculationRunner::RunCalculationTrials() {
     trialsRun_ = 0;
     threadsUsed_ = 0;
-    error_.clear();
     host_.ClearStopRequest();
     PlanMonteCarlo(plan_).InitializeMonteCarloIteration();
     return MonteCarloTrialMode ? RunSimulation() : RunPlainCalculation();
 }
 
-bool CalculationRunner::RunPlainCalculation() {
+Outcome CalculationRunner::RunPlainCalculation() {
     plan_.PlanResults = std::make_shared<PLANRESULTS>();
     const double started = Now();
     host_.ShowCalculationProgressControls();
 
-    bool stop = host_.SetSimulationPercentage(1.0f);
+    CancelToken token;
+    token.Update(host_.SetSimulationPercentage(1.0f));
     const std::string remaining = FormatRunTimeEstimate(0, session_.LastCalculationSeconds);
-    stop = host_.SetSimulationComment("Trial 1,  about " + remaining + " remaining") || stop;
+    token.Update(host_.SetSimulationComment("Trial 1,  about " + remaining + " remaining"));
     host_.DoEvents();
     // A stop that came before the calculation began ends the run here rather than being lost.
-    if (stop || host_.StopRequested()) return Stop();
+    if (token.Update(host_.StopRequested())) return Outcome::Stopped();
 
-    CalcContext ctx(plan_, session_, host_, clock_);
+    CalcContext ctx(plan_, session_, host_, clock_, nullptr, &token);
     trialsRun_ = 1;
-    try {
-        CalculatePlan(ctx);
-    } catch (const std::exception& e) {
-        error_ = e.what();
-        return Stop();
-    }
-    if (ctx.CalculationCancelled) return Stop();
-    complete_ = ctx.CalculationIsComplete;
-    if (complete_) session_.LastCalculationSeconds = static_cast<Single>(Now() - started);
-    return true;
+    const Outcome outcome = CalculatePlan(ctx);
+    if (outcome.CalculationIsComplete()) session_.LastCalculationSeconds = static_cast<Single>(Now() - started);
+    return outcome;
 }
 
-bool CalculationRunner::RunSimulation() {
+Outcome CalculationRunner::RunSimulation() {
     MonteCarlo& simulation = PlanMonteCarlo(plan_);
     const Parameters* params = plan_.Params();
     const int trials = Trials > 0 ? Trials : (params != nullptr ? params->Trials : 0);
     simulation.Sampler.SeedRandomGenerator(params != nullptr ? params->Seed : Integer(0));
     const std::uint64_t key = simulation.Sampler.TakeSimulationKey();
     host_.ShowSimulationProgressControls();
-    if (trials <= 0) return true;
+    if (trials <= 0) return Outcome::Completed(false);
 
     int threads = Threads > 0 ? Threads : static_cast<int>(std::thread::hardware_concurrency());
     threads = std::clamp(threads, 1, trials);
     threadsUsed_ = threads;
 
     Simulation run(plan_, session_, host_, clock_.Today(), key, trials, threads, simulation);
-    const bool finished =
+    Outcome outcome =
         run.Run([this] { return Now(); }, SetupMonteCarloResultsWindow, session_.LastCalculationSeconds);
     trialsRun_ = run.TrialsStarted();
-    error_ = run.ErrorText();
     // What the trials leave for the next calculation, as the last trial run one after the other
     // would have left it.
     session_.TaxSwitches = run.SwitchesLeft();
-    if (!finished) return Stop();
-    complete_ = run.LastTrialComplete();
-    return true;
+    return outcome;
 }
 
-bool RunCalculationTrials(Plan& plan, CalcSession& session, Host& host, const Clock& clock,
-                          bool monteCarloTrialMode, int threads) {
+Outcome RunCalculationTrials(Plan& plan, CalcSession& session, Host& host, const Clock& clock,
+                             bool monteCarloTrialMode, int threads) {
     CalculationRunner runner(plan, session, host, clock);
     runner.MonteCarloTrialMode = monteCarloTrialMode;
     runner.Threads = threads;

@@ -9,11 +9,13 @@
 //     SetSimulationComment) several times a second, Host::DoEvents between short waits, the Host's
 //     stop request, and every message box;
 //   - a warning raised inside a trial travels to the coordinating thread, which shows it through
-//     the Host and hands the answer back to the trial. A text is shown once per simulation; the
-//     answer given then is the answer for every later trial that raises it. Cancel stops the
-//     simulation;
-//   - Stop (the Host's stop request, or a Cancel) ends the simulation within the trials in
-//     progress; the results keep the trials that ended before, in trial order;
+//     the Host and hands the answer back to the trial. A warning is shown once per simulation,
+//     known by its id (its kind and the account or person it concerns; a message without one by
+//     its text); the answer given then is the answer for every later trial that raises it. Cancel
+//     stops the simulation;
+//   - Stop (the Host's stop request, or a Cancel) cancels the token that every trial reads, and
+//     so ends the simulation within the trials in progress; the results keep the trials that
+//     ended before, in trial order;
 //   - "Show histogram after each trial" (Host::ShowEachHistogram) calls SetupMonteCarloResultsWindow
 //     on the coordinating thread at most a few times a second, and once more at the end.
 // RunCalculationTrials returns once every worker has ended. It must not be called again (or the
@@ -35,6 +37,7 @@
 
 #include "core/clock.h"
 #include "core/host.h"
+#include "core/outcome.h"
 #include "engine/calc_context.h"
 #include "model/plan.h"
 #include "montecarlo/monte_carlo.h"
@@ -84,43 +87,32 @@ public:
     // "Show histogram after each trial": refreshes the results window (coordinating thread only).
     std::function<void()> SetupMonteCarloResultsWindow;
 
-    // Resets the plan's simulation results, then runs. True when every trial (or the plain
-    // calculation) ran to its end; false when the user stopped it, a warning was cancelled or the
-    // calculation failed.
-    bool RunCalculationTrials();
+    // Resets the plan's simulation results, then runs. Completed when no trial (or the plain
+    // calculation) was stopped, and complete (CalculationIsComplete) when the last one reached its
+    // end; stopped when the user stopped it or cancelled a warning; failed with the reason.
+    Outcome RunCalculationTrials();
 
-    // The runner's cancel flag: the last run was stopped (by the user or by an error).
-    bool CalculationCancelled() const { return cancelled_; }
-    void ClearCalculationCancelled() { cancelled_ = false; }
-    // The last calculation of the run reached its end.
-    bool CalculationIsComplete() const { return complete_; }
     // Calculations started by the last run.
     int TrialsRun() const { return trialsRun_; }
     // Worker threads the last simulation used.
     int ThreadsUsed() const { return threadsUsed_; }
-    // The failure that stopped the last run, empty when none did.
-    const std::string& ErrorText() const { return error_; }
 
 private:
-    bool Stop();
     double Now() const;
-    bool RunPlainCalculation();
-    bool RunSimulation();
+    Outcome RunPlainCalculation();
+    Outcome RunSimulation();
 
     Plan& plan_;
     CalcSession& session_;
     Host& host_;
     const Clock& clock_;
-    bool cancelled_ = false;
-    bool complete_ = false;
     int trialsRun_ = 0;
     int threadsUsed_ = 0;
-    std::string error_;
 };
 
 // One run with default settings: a plain calculation, or a simulation when monteCarloTrialMode
 // (on `threads` worker threads, 0 for one per core).
-bool RunCalculationTrials(Plan& plan, CalcSession& session, Host& host, const Clock& clock,
+Outcome RunCalculationTrials(Plan& plan, CalcSession& session, Host& host, const Clock& clock,
                           bool monteCarloTrialMode = false, int threads = 0);
 
 }  // namespace kel

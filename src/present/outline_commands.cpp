@@ -123,17 +123,13 @@ void OutlineCommands::SetupMonteCarloResultsWindow() {
     window_.ShowMonteCarloWindow();
 }
 
-TrialRun OutlineCommands::RunTrials(bool monteCarloTrialMode) {
+Outcome OutlineCommands::RunTrials(bool monteCarloTrialMode) {
     // A simulation's trials run on every core; the runner keeps the host on this thread and calls
     // the window back when "Show histogram after each trial" is ticked.
     CalculationRunner runner(plan_, session_, host_, clock_);
     runner.MonteCarloTrialMode = monteCarloTrialMode;
     runner.SetupMonteCarloResultsWindow = [this] { SetupMonteCarloResultsWindow(); };
-    TrialRun run;
-    run.Completed = runner.RunCalculationTrials();
-    run.Cancelled = runner.CalculationCancelled();
-    run.Error = runner.ErrorText();
-    return run;
+    return runner.RunCalculationTrials();
 }
 
 bool OutlineCommands::RunCalculation() {
@@ -144,11 +140,11 @@ bool OutlineCommands::RunCalculation() {
     CalculationBusy = true;
 
     if (!PreCalculationChecks(plan_, host_)) return false;
-    const TrialRun run = Runner ? Runner(MonteCarloTrialMode) : RunTrials(MonteCarloTrialMode);
+    const Outcome run = Runner ? Runner(MonteCarloTrialMode) : RunTrials(MonteCarloTrialMode);
     // A failure inside the engine is not the user's stop: say what it was rather than end silently.
-    if (!run.Error.empty()) host_.ShowMessage("Object error: " + run.Error, mb::Critical, kAppTitle);
-    if (run.Cancelled) return false;
-    return run.Completed;
+    if (run.IsFailed() && !run.Reason().empty())
+        host_.ShowMessage("Object error: " + run.Reason(), mb::Critical, kAppTitle);
+    return run.IsCompleted();
 }
 
 void OutlineCommands::menuCalculateNow() {

@@ -12,6 +12,7 @@
 #include "core/currency.h"
 #include "core/host.h"
 #include "core/numbers.h"
+#include "core/outcome.h"
 #include "engine/calc_context.h"
 #include "model/plan.h"
 #include "present/monte_carlo_page.h"
@@ -53,13 +54,8 @@ CommandStates CommandsWhileCalculating();       // start of a calculation or sim
 CommandStates CommandsAfterResultWindowsMade();  // CreateResultWindows
 CommandStates CommandsAfterResultWindowsGone();  // DiscardResultWindows
 
-// A run of the calculation runner.
-struct TrialRun {
-    bool Completed = false;  // every trial (or the plain calculation) ran to its end
-    bool Cancelled = false;  // the runner's cancel flag: stopped by the user or by an error
-    std::string Error;       // what stopped it, when an error did
-};
-using TrialRunner = std::function<TrialRun(bool monteCarloTrialMode)>;
+// A run of the calculation runner: completed, stopped by the user, or failed with its reason.
+using TrialRunner = std::function<Outcome(bool monteCarloTrialMode)>;
 
 // The window side of the commands.
 class OutlineWindowPort {
@@ -136,7 +132,7 @@ public:
 
 private:
     void Apply(const CommandStates& states);
-    TrialRun RunTrials(bool monteCarloTrialMode);
+    Outcome RunTrials(bool monteCarloTrialMode);
 
     Plan& plan_;
     Host& host_;

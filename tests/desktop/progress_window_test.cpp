@@ -95,8 +95,9 @@ TEST_F(Progress, CancelTakesEffectAtTheNextYearAndIsClearedForTheNextRun) {
     host.SetProgressWindow(&window);
     host.clickAfterPercentage = 3;  // pressed while 2028, the third year, is calculated
     CalculationRunner runner(plan, session, host, clock_);
-    EXPECT_FALSE(runner.RunCalculationTrials());
-    EXPECT_TRUE(runner.CalculationCancelled());
+    const Outcome run = runner.RunCalculationTrials();
+    EXPECT_FALSE(run);
+    EXPECT_TRUE(run.CalculationCancelled());
     // The next update of the window, the year's payout colour at the end of 2028, ends the run.
     EXPECT_EQ(window.LabelCalcYear()->text().toStdString(), "Calculating year 2028");
     EXPECT_LT(window.CalculationBar()->Fraction(), 1.0);
@@ -127,8 +128,9 @@ TEST_F(Progress, StopEndsASimulationWithTheTrialsInProgress) {
     host.SetProgressWindow(&window);
     CalculationRunner runner(plan, session, host, clock_);
     runner.MonteCarloTrialMode = true;
-    EXPECT_FALSE(runner.RunCalculationTrials());
-    EXPECT_TRUE(runner.CalculationCancelled());
+    const Outcome run = runner.RunCalculationTrials();
+    EXPECT_FALSE(run);
+    EXPECT_TRUE(run.CalculationCancelled());
     EXPECT_LT(runner.TrialsRun(), 30000);
     EXPECT_EQ(window.LabelPrompt()->text().toStdString(), "Running Monte Carlo Simulation . . .");
     EXPECT_EQ(window.CmdCalcCancel()->text().toStdString(), "Stop");

@@ -52,14 +52,14 @@ struct CalculatedPlan {
     bool Calculate() {
         const Parameters& p = *plan.Params();
         session = CalcSession::StartingOn(clock, p.TaxAct2001RescindedAtSunsetYear, p.TaxAct2003RescindedAtSunsetYear);
-        done = RunCalculationTrials(plan, session, host, clock);
+        done = RunCalculationTrials(plan, session, host, clock).IsCompleted();
         return done;
     }
 
     // A simulation of a few trials after the plain calculation.
     bool Simulate(int trials) {
         plan.Params()->Trials = static_cast<Integer>(trials);
-        return RunCalculationTrials(plan, session, host, clock, true);
+        return RunCalculationTrials(plan, session, host, clock, true).IsCompleted();
     }
 
     ResultsContext Context() {

@@ -221,13 +221,13 @@ TEST_F(AccountTaxes, CapitalGainShareOnTaxFreeEarningsWarnsOncePerAccount) {
     EXPECT_EQ(p.host.Messages()[0].text, text);
     EXPECT_EQ(p.host.Messages()[0].buttons, mb::OKCancel | mb::Exclamation);
     EXPECT_EQ(JournalLines(*asset)[1], "0\t0\t" + text);
-    EXPECT_FALSE(ctx->CalculationCancelled);
+    EXPECT_FALSE(ctx->CalculationCancelled());
 
     // Cancel in that box stops the calculation.
     asset->TaxRateError = false;
     p.host.QueueAnswer(answer::Cancel);
     TaxOnAssetEarnings(*ctx, phase::ADDINVESTMENTEARNINGS, Money(1000), 2032, *asset);
-    EXPECT_TRUE(ctx->CalculationCancelled);
+    EXPECT_TRUE(ctx->CalculationCancelled());
 }
 
 TEST_F(AccountTaxes, SurplusToAnAccountWhoseOwnerDiedIsRefusedAndReportedOnce) {

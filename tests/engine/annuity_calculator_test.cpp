@@ -69,7 +69,7 @@ TEST(AnnuityPlan, VariableAnnuityAccumulatesThenPaysALifeAnnuityFixedInItsCommen
     CalcContext& ctx = *p.ctx;
     ctx.OnYearEnd = [&](const CalcContext&) { contributions.push_back(annuity.CumulativeContributionValue); };
     CalculatePlan(ctx);
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     EXPECT_TRUE(p.host.Messages().empty());
 
     // 2030: 100,000 earns 5,000.0001; 2031: 115,000.0001 earns 5,750.0001, ending 130,750.0002.
@@ -122,7 +122,7 @@ TEST(AnnuityPlan, AccumulatingAnnuityMakesUpAShortfallPayingOutItsGainFirst) {
     CalcContext& ctx = *p.ctx;
     ctx.OnYearEnd = [&](const CalcContext&) { contributions.push_back(annuity.CumulativeContributionValue); };
     CalculatePlan(ctx);
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     EXPECT_TRUE(p.host.Messages().empty());
 
     ASSERT_GE(YearEndLines(annuity).size(), 2u);
@@ -352,7 +352,7 @@ TEST(AnnuityPlan, SurvivorOfTheLastDeathIsNotMissedWhenTheFirstBeneficiaryIsSpou
         b.Spousal = spousal;
 
         CalcContext& ctx = p.Calculate();
-        ASSERT_TRUE(ctx.CalculationIsComplete);
+        ASSERT_TRUE(ctx.CalculationIsComplete());
         EXPECT_EQ(ctx.PlanEndYear, 2036);
         // 2030-2032: 10,000 to Pat, 8,000 net; 2033-2035: 5,000 to Sam, 4,000 net; 2036: nothing.
         EXPECT_EQ(a.YearlyData()[3].YearsNetPayout, Money(8000));

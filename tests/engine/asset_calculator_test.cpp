@@ -37,8 +37,8 @@ protected:
 
 TEST_F(SingleAssetPlan, ThreeYearsOfEarningsTaxAndBalances) {
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
-    EXPECT_FALSE(ctx.CalculationCancelled);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
+    EXPECT_FALSE(ctx.CalculationCancelled());
     EXPECT_EQ(ctx.PlanEndYear, 2032);
     EXPECT_TRUE(p.host.Messages().empty());
 
@@ -92,7 +92,7 @@ TEST_F(SingleAssetPlan, FirstYearThatIsTheCurrentYearEarnsOnlyWhenCalculatedByJu
         p.clock.Set(Date::FromYmd(2030, c.month, 1));
         p.params->PlanCalculationStartYear = 0;  // taken from today, and kept
         CalcContext& ctx = p.Calculate();
-        ASSERT_TRUE(ctx.CalculationIsComplete);
+        ASSERT_TRUE(ctx.CalculationIsComplete());
         EXPECT_EQ(p.params->PlanCalculationStartYear, 2030);
         EXPECT_TRUE(ctx.CreditEarningsThisYear);
         ASSERT_GE(YearEndLines(*asset).size(), 3u);
@@ -107,7 +107,7 @@ TEST_F(SingleAssetPlan, AccountsOfTrustsAndOtherPersonsStayOutOfTheCombinedResul
     trust.IrrevocableTrust = true;
     ASSET& childs = p.AddAsset("Kim's Account", "Kim", 30000);
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
 
     EXPECT_TRUE(childs.OwnerIsNotASpouse);
     EXPECT_EQ(YearEndLines(childs)[1], "2030\t30,000\t1,500\t0\t300\t0\t0\t31,200");
@@ -273,8 +273,8 @@ TEST(AssetCalculatorFailure, AStepThatKeepsFailingIsRetriedTwiceAndThenStopsTheC
     a.StartingValue = Currency::FromRaw(INT64_MAX / 2);
     a.SpecificROIForThisAccount = 3.0f;  // earnings beyond the range of money
     CalcContext& ctx = p.Calculate();
-    EXPECT_FALSE(ctx.CalculationIsComplete);
-    EXPECT_TRUE(ctx.CalculationCancelled);
+    EXPECT_FALSE(ctx.CalculationIsComplete());
+    EXPECT_TRUE(ctx.CalculationCancelled());
     ASSERT_EQ(p.host.Messages().size(), 3u);
     for (const RecordedMessage& m : p.host.Messages()) {
         EXPECT_EQ(m.text, "Object error: Overflow");

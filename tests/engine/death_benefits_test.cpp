@@ -231,7 +231,7 @@ TEST(DeathBenefits, MoneyThatCannotReachADeadSpousesAccountIsADeletionOfTheHouse
     t.DestinationTitle = "Sam's Savings";
     t.TransferAmount = Money(10000);
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
 
     // 2030-2032: 10,000 moves from Pat's to Sam's Savings, 150,000 in all stays.
     // 2033: Sam dies; Pat's 10,000 is lost (Pat's: 70,000 - 10,000), then Sam's 80,000 goes to
@@ -282,7 +282,7 @@ TEST(DeathBenefits, InsurancePaidToTheSpousesAccountIsAnAdditionOfTheHousehold) 
     policy.SpecificTaxRateForThisAccount = -1;
     AddBeneficiary(policy, "Lee's Savings", 1).Spousal = true;
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     EXPECT_TRUE(p.host.Messages().empty());
 
     EXPECT_EQ(lees.YearlyData()[3].YearsEndingBalance, Money(200000));

@@ -226,8 +226,8 @@ TEST_F(PayoutPlan, AnsweringCancelToTheShortfallWarningEndsTheRunIncomplete) {
     p.host.QueueAnswer(answer::Cancel);
     const std::vector<YearSeen> seen = Run();
     EXPECT_TRUE(seen.empty());
-    EXPECT_TRUE(p.ctx->CalculationCancelled);
-    EXPECT_FALSE(p.ctx->CalculationIsComplete);
+    EXPECT_TRUE(p.ctx->CalculationCancelled());
+    EXPECT_FALSE(p.ctx->CalculationIsComplete());
     EXPECT_EQ(p.plan.Assets.Item(1).YearEndRecordCount, 0);
 }
 
@@ -239,8 +239,8 @@ TEST(CalculatePlan, StopRequestedThroughTheProgressWindowEndsTheRunIncomplete) {
     // Year 2030 makes two progress calls; the third (the year text of 2031) reports the stop.
     p.host.StopAfterProgressCalls(3);
     CalcContext& ctx = p.Calculate();
-    EXPECT_TRUE(ctx.CalculationCancelled);
-    EXPECT_FALSE(ctx.CalculationIsComplete);
+    EXPECT_TRUE(ctx.CalculationCancelled());
+    EXPECT_FALSE(ctx.CalculationIsComplete());
     EXPECT_EQ(p.host.YearTexts(),
               (std::vector<std::string>{"Calculating year 2030", "Calculating year 2031"}));
     EXPECT_EQ(asset.YearEndRecordCount, 1);
@@ -252,8 +252,8 @@ TEST(CalculatePlan, StopRequestedThroughTheProgressWindowEndsTheRunIncomplete) {
     q.AddPerson("Pat", 1960, 72);
     q.AddAsset("Savings", "Pat", 100000);
     CalcContext& full = q.Calculate();
-    EXPECT_TRUE(full.CalculationIsComplete);
-    EXPECT_FALSE(full.CalculationCancelled);
+    EXPECT_TRUE(full.CalculationIsComplete());
+    EXPECT_FALSE(full.CalculationCancelled());
 }
 
 TEST(CalculatePlan, PlanWithEveryPrincipalPastLifeExpectancyRunsOneYear) {
@@ -263,7 +263,7 @@ TEST(CalculatePlan, PlanWithEveryPrincipalPastLifeExpectancyRunsOneYear) {
     p.params->PlanYearlyBuyingPower = Money(50000);
     p.session.DeterministicEndingEstate = Money(123);
     CalcContext& ctx = p.Calculate();
-    EXPECT_TRUE(ctx.CalculationIsComplete);
+    EXPECT_TRUE(ctx.CalculationIsComplete());
     EXPECT_EQ(ctx.PlanEndYear, 2030);
     EXPECT_EQ(asset.YearEndRecordCount, 1);
     EXPECT_EQ(p.host.ProgressCalls(), 1);    // the year text only, no percentage
@@ -279,14 +279,14 @@ TEST(CalculatePlan, PayoutWithoutALivingSourceOfFundsEndsBeforeAnyPhase) {
     p.params->PlanYearlyBuyingPower = Money(1);
     p.params->CostOfLivingAdjustment = -1;
     CalcContext& ctx = p.Calculate();
-    EXPECT_FALSE(ctx.CalculationIsComplete);
-    EXPECT_FALSE(ctx.CalculationCancelled);
+    EXPECT_FALSE(ctx.CalculationIsComplete());
+    EXPECT_FALSE(ctx.CalculationCancelled());
     EXPECT_EQ(asset.TransactionCode, 0);
     EXPECT_EQ(p.params->CostOfLivingAdjustment, -1.0f);  // the run ended before it was set to 0
 
     p.params->PlanYearlyBuyingPower = Money(0);
     CalculatePlan(p.NewContext());
-    EXPECT_TRUE(p.ctx->CalculationIsComplete);
+    EXPECT_TRUE(p.ctx->CalculationIsComplete());
     EXPECT_EQ(p.params->CostOfLivingAdjustment, 0.0f);
 }
 
@@ -359,7 +359,7 @@ protected:
 TEST_F(SurplusPlan, SurplusGoesToTheDestinationAccount) {
     p.params->SurplusPayoutDestinationTitle = "Reserve";
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     EXPECT_TRUE(p.host.Messages().empty());
     EXPECT_EQ(YearEndLines(*reserve)[1], "2030\t0\t0\t5,000\t0\t0\t0\t5,000");
     // 5,000 x 0.05 = 250 earned, 50 tax, and the next 5,000.
@@ -396,7 +396,7 @@ TEST_F(SurplusPlan, MissingDestinationIsReportedOnceAtTheFirstSurplus) {
         SetPayout(c.payout);
         const std::size_t before = p.host.Messages().size();
         CalcContext& ctx = p.Calculate();
-        EXPECT_TRUE(ctx.CalculationIsComplete);
+        EXPECT_TRUE(ctx.CalculationIsComplete());
         const std::size_t shown = p.host.Messages().size() - before;
         if (c.message.empty()) {
             EXPECT_EQ(shown, 0u);
@@ -413,8 +413,8 @@ TEST_F(SurplusPlan, MissingDestinationIsReportedOnceAtTheFirstSurplus) {
 TEST_F(SurplusPlan, CancelInTheSurplusWarningEndsTheRun) {
     p.host.QueueAnswer(answer::Cancel);
     CalcContext& ctx = p.Calculate();
-    EXPECT_TRUE(ctx.CalculationCancelled);
-    EXPECT_FALSE(ctx.CalculationIsComplete);
+    EXPECT_TRUE(ctx.CalculationCancelled());
+    EXPECT_FALSE(ctx.CalculationIsComplete());
 }
 
 // Notes the colour of the calculation's progress bar.
@@ -450,7 +450,7 @@ TEST_F(SurplusPlan, ShortfallOfExactly1000TurnsTheBarRedWithoutAWarning) {
         ColourHost host;
         CalcContext ctx(p.plan, p.session, host, p.clock);
         CalculatePlan(ctx);
-        EXPECT_TRUE(ctx.CalculationIsComplete);
+        EXPECT_TRUE(ctx.CalculationIsComplete());
         EXPECT_EQ(host.colours, c.colours);
         if (c.warning.empty()) {
             EXPECT_TRUE(host.Messages().empty());
@@ -467,7 +467,7 @@ TEST(CalculatePlan, ThirtyYearsGrowTheRecordArraysAndTrimThemToTheYearsPosted) {
     ASSET& asset = p.AddAsset("Savings", "Pat", 1000);
     asset.SpecificROIForThisAccount = 0;
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     EXPECT_EQ(asset.YearEndRecordCount, 30);
     EXPECT_EQ(asset.UboundYearlyData(), 30);
     EXPECT_EQ(asset.UboundYearlyData(), 30);

@@ -251,7 +251,7 @@ TEST(YearlyGiftTables, StaySizedByThePlanAfterManyPlansWereOpenedAndCleared) {
     EXPECT_EQ(fund.RecipientIndex, first + 100004);
 
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     EXPECT_TRUE(p.host.Messages().empty());
     const std::vector<RecipientSerial> plansRecipients{pat.RecipientIndex, kim.RecipientIndex,
                                                        brokerage.RecipientIndex, fund.RecipientIndex};
@@ -412,7 +412,7 @@ TEST_F(PrincipalsDying, ExpenseReductionCountsOnceFromTheYearOfDeath) {
     CalcContext& ctx = p.NewContext();
     ctx.OnYearEnd = [&](const CalcContext& c) { required[c.run.Year] = c.run.RequiredPayout; };
     CalculatePlan(ctx);
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     EXPECT_EQ(ctx.PlanEndYear, 2037);
     // 1 - 0.3 in single precision is 0.699999988: 6,999.99988 truncated.
     const std::map<int, Currency> expected = {{2030, Money(10000)}, {2031, Money(10000)}, {2032, Money(6999)},
@@ -467,7 +467,7 @@ TEST(LastPrincipalsEstate, GiftsBequestsAndTaxInTheEstateJournal) {
     toKim.AllocationPriority = 2;
 
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     EXPECT_TRUE(p.host.Messages().empty());
     EXPECT_TRUE(pat.Dead);
 
@@ -563,7 +563,7 @@ TEST(IrrevocableTrustWithoutAnOwner, TakesTenYearsOfGiftsAndItsGainAndInsuranceR
     gift.TransferPeriodLimitYears = 10;
 
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     EXPECT_TRUE(p.host.Messages().empty());
     EXPECT_FALSE(trust.OwnerNotFound);
 

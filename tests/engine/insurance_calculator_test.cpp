@@ -71,7 +71,7 @@ TEST(InsurancePlan, PremiumsArePaidInUntilTheInsuredOwnerDiesAndTheBenefitGoesTo
     AddBeneficiary(policy, "Sam Savings");
 
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     EXPECT_EQ(ctx.PlanEndYear, 2037);
     EXPECT_TRUE(p.host.Messages().empty());
 

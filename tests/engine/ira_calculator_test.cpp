@@ -264,7 +264,7 @@ TEST(IraPlan, OwnersDeathHandsTheIraToItsBeneficiaryInTheDeathYear) {
     b.BeneficiaryName = "Lee IRA";
     b.AllocationPriority = 1;
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
 
     // 2032: 110,250.0002 + 5,512.5001 = 115,762.5003, all of it transferred (an IRA passing to an
     // IRA is not taxed); the records end with that year.
@@ -413,7 +413,7 @@ TEST_F(DistributionRules, CancelAtTheMissingBeneficiaryLeavesTheDivisorUnset) {
     p.host.QueueAnswer(answer::Cancel);
     CalcContext& ctx = p.NewContext();
     SetIRADistributionRules(ctx, 2030, ira);
-    EXPECT_TRUE(ctx.CalculationCancelled);
+    EXPECT_TRUE(ctx.CalculationCancelled());
     EXPECT_TRUE(ira.MustWithdraw);
     EXPECT_EQ(ira.PayoutDivisor, 0.0f);
     EXPECT_FALSE(ira.RecalculationLifeExpectancyCalculation);
@@ -493,7 +493,7 @@ TEST_F(IraPhases, ErrorAbandonsThePhaseWithoutRetryAndTheNextPhaseRuns) {
     EXPECT_EQ(p.host.Messages()[0].text, "Object error: Overflow");
     EXPECT_EQ(p.host.Messages()[0].buttons, mb::OKOnly);
     EXPECT_EQ(p.host.Messages()[0].title, "Kelvandrum");
-    EXPECT_FALSE(p.ctx->CalculationCancelled);
+    EXPECT_FALSE(p.ctx->CalculationCancelled());
     EXPECT_EQ(ira.YearsIncome, Currency());
 
     Phase(phase::RECEIVEMONEYTRANSFERS, 2030, Money(2500));

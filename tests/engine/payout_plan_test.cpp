@@ -55,7 +55,7 @@ protected:
 
 TEST_F(RetiredCouple, DrawsTheTaxedAssetFirstThenTheTaxExemptOne) {
     CalcContext& ctx = Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     EXPECT_TRUE(p.host.Messages().empty());
 
     // 2030: 20,000 from Brokerage; 2031: its last 10,000 and 10,000 from Munis; 2032: 20,000 from
@@ -95,7 +95,7 @@ TEST_F(RetiredCouple, MissingRankIsReportedAndTheDefaultSequenceTakesOver) {
     p.params->IsSpecifiedPayoutSequence = true;
     brokerage->ShortfallPayoutRank = 2;  // Munis has no rank
     CalcContext& ctx = Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     ASSERT_EQ(p.host.Messages().size(), 1u);
     EXPECT_EQ(
         p.host.Messages()[0].text,
@@ -116,8 +116,8 @@ TEST_F(RetiredCouple, MissingRankCancelStopsTheRun) {
     p.params->IsSpecifiedPayoutSequence = true;
     p.host.QueueAnswer(answer::Cancel);
     CalcContext& ctx = Calculate();
-    EXPECT_TRUE(ctx.CalculationCancelled);
-    EXPECT_FALSE(ctx.CalculationIsComplete);
+    EXPECT_TRUE(ctx.CalculationCancelled());
+    EXPECT_FALSE(ctx.CalculationIsComplete());
     EXPECT_EQ(brokerage->YearEndRecordCount, 0);
     EXPECT_TRUE(p.params->IsSpecifiedPayoutSequence);
 }
@@ -185,7 +185,7 @@ TEST(ShortfallWarning, IsGivenOncePerRun) {
     p.AddPerson("Pat", 1960, 74);  // plan runs 2030 to 2034
     p.AddAsset("Brokerage", "Pat", 30000);
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     // Short in 2031 (10,000 of 20,000), 2032 and 2033 (nothing): one warning, the first.
     ASSERT_EQ(p.host.Messages().size(), 1u);
     EXPECT_EQ(p.host.Messages()[0].text,

@@ -58,7 +58,7 @@ TEST_F(PensionPlan, SingleLifePaymentIsIndexedYearlyAndStopsInTheYearTheOwnerIsF
     pension.IndexRate = 0.02f;
 
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     EXPECT_EQ(ctx.PlanEndYear, 2036);
     EXPECT_TRUE(p.host.Messages().empty());
 
@@ -113,7 +113,7 @@ TEST_F(PensionPlan, PaymentCountsTowardThePayoutOnlyWhenItsRecipientIsASourceOfF
         pension.SingleLifeAnnuityAmount = Money(10000);
 
         CalcContext& ctx = plan.Calculate();
-        ASSERT_TRUE(ctx.CalculationIsComplete);
+        ASSERT_TRUE(ctx.CalculationIsComplete());
         EXPECT_TRUE(plan.host.Messages().empty());
         ASSERT_GE(YearEndLines(pension).size(), 2u);
         EXPECT_EQ(YearEndLines(pension)[1], c.pensionRow);

@@ -123,7 +123,7 @@ TEST(CheckPersons, WithoutSourcesOnlyAPlanWithoutPayoutIsCalculated) {
         CalcContext& ctx = p.Calculate();
         ASSERT_FALSE(p.host.Messages().empty());
         EXPECT_EQ(p.host.Messages()[0].text, kNoSource);
-        EXPECT_EQ(ctx.CalculationIsComplete, buyingPower == 0);
+        EXPECT_EQ(ctx.CalculationIsComplete(), buyingPower == 0);
         EXPECT_EQ(savings.YearEndRecordCount > 0, buyingPower == 0);
     }
 }
@@ -214,8 +214,8 @@ TEST(CheckAssetSpecification, RunsOnceWhenTheCalculationStartsAndCancelStopsIt) 
         for (const RecordedMessage& m : p.host.Messages())
             shown += m.text.find("Irrevocable Trust") != std::string::npos;
         EXPECT_EQ(shown, 1);
-        EXPECT_EQ(ctx.CalculationCancelled, cancel);
-        EXPECT_EQ(ctx.CalculationIsComplete, !cancel);
+        EXPECT_EQ(ctx.CalculationCancelled(), cancel);
+        EXPECT_EQ(ctx.CalculationIsComplete(), !cancel);
     }
 }
 
@@ -281,7 +281,7 @@ TEST_F(IraOptions, CancelEndsTheCheck) {
     CalcContext& ctx = p.NewContext();
     CheckIRAOptions(ctx, 2030, *ira);
     EXPECT_EQ(p.host.Messages().size(), 1u);  // no beneficiary warning follows
-    EXPECT_TRUE(ctx.CalculationCancelled);
+    EXPECT_TRUE(ctx.CalculationCancelled());
     EXPECT_TRUE(ira->JointLifeExpectancyWithBrotherOption);  // not cleared
 }
 

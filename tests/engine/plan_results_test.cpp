@@ -108,7 +108,7 @@ TEST(PlanResults, KeepTheEstateGraphTotalsOfACompletedRunOnly) {
     p.AddPerson("Pat", 1960, 72);
     p.AddAsset("Savings", "Pat", 100000);
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     const PLANRESULTS& done = p.Results();
     EXPECT_TRUE(done.CalculationIsComplete());
     EXPECT_EQ(done.EstateTotals().PieChartTaxAmount, ctx.PieChartTaxAmount);
@@ -117,7 +117,7 @@ TEST(PlanResults, KeepTheEstateGraphTotalsOfACompletedRunOnly) {
 
     p.host.StopAfterProgressCalls(p.host.ProgressCalls() + 3);
     CalcContext& stopped = p.Calculate();
-    ASSERT_TRUE(stopped.CalculationCancelled);
+    ASSERT_TRUE(stopped.CalculationCancelled());
     EXPECT_FALSE(p.Results().CalculationIsComplete());
     EXPECT_EQ(p.Results().EstateTotals().PieChartAfterTaxAmount, Money(0));
 }

@@ -97,7 +97,7 @@ TEST_F(MoneyMovement, CancelAtTheDepositWarningAddsNothing) {
     p.host.QueueAnswer(answer::Cancel);
     CalcContext& ctx = Ctx();
     EXPECT_EQ(AddDeposits(ctx, phase::ADDDEPOSITS, 2030, savings), Money(0));
-    EXPECT_TRUE(ctx.CalculationCancelled);
+    EXPECT_TRUE(ctx.CalculationCancelled());
 }
 
 // ---- Costs ----------------------------------------------------------------------------------
@@ -178,7 +178,7 @@ TEST(CostsInAPlan, ThePhaseOfCostsMarksAPrincipalDeadInTheYearOfLifeExpectancy) 
     ASSET& brokerage = p.AddAsset("Brokerage", "Sam", 100000);
     AddPayout(brokerage, 5000);
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
 
     // Every account asks for its costs early in the year, which counts the living principals and
     // marks Pat dead before the payouts of 2031: with no living source left they pay nothing.
@@ -276,7 +276,7 @@ TEST(TransfersInAPlan, ArePaidEveryYearAndArriveInTheSamePhase) {
     half.TransferPercent = 0.5f;
     half.Priority = 2;
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
 
     // 2030: 10,000 + 50 % of 90,000; 2031: 10,000 + 50 % of 35,000; 2032: 10,000 + 50 % of 7,500.
     EXPECT_EQ(YearEndLines(brokerage)[1], "2030\t100,000\t0\t0\t0\t55,000\t0\t45,000");
@@ -325,7 +325,7 @@ TEST(TransfersInAPlan, AreTakenInPriorityOrderThenInTheOrderEntered) {
             t.Priority = static_cast<Integer>(priority);
         }
         CalcContext& ctx = p.Calculate();
-        ASSERT_TRUE(ctx.CalculationIsComplete);
+        ASSERT_TRUE(ctx.CalculationIsComplete());
         EXPECT_TRUE(p.host.Messages().empty());
 
         EXPECT_EQ(fund.YearlyData()[1].YearsEndingBalance, Money(c.toFund));
@@ -359,7 +359,7 @@ TEST(TransfersInAPlan, AWarningThatComesBackEveryYearIsShownOncePerAccountAndCal
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         CalcContext& ctx = p.Calculate();
-        ASSERT_TRUE(ctx.CalculationIsComplete);
+        ASSERT_TRUE(ctx.CalculationIsComplete());
         ASSERT_EQ(p.host.Messages().size(), 2u * static_cast<std::size_t>(run));
         EXPECT_EQ(p.host.Messages()[2 * (run - 1)].text, orphanText);
         EXPECT_EQ(p.host.Messages()[2 * (run - 1)].buttons & mb::ButtonMask, mb::OKCancel);

@@ -34,7 +34,7 @@ protected:
         CalculationRunner runner(ep.plan, ep.session, ep.host, ep.clock);
         runner.MonteCarloTrialMode = simulation;
         runner.Threads = threads;
-        return runner.RunCalculationTrials() && runner.CalculationIsComplete();
+        return runner.RunCalculationTrials().CalculationIsComplete();
     }
 
     EnginePlan ep;

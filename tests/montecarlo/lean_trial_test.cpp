@@ -42,7 +42,7 @@ public:
         CalcContext ctx(plan_, session_, host_, clock_, &hooks);
         ctx.LeanTrial = lean_;
         CalculatePlan(ctx);
-        return {hooks.EndingEstate, hooks.FirstShortfallYear, ctx.CalculationIsComplete, ctx.CalculationCancelled};
+        return {hooks.EndingEstate, hooks.FirstShortfallYear, ctx.CalculationIsComplete(), ctx.CalculationCancelled()};
     }
 
     const HeadlessHost& Host() const { return host_; }

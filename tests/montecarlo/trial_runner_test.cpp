@@ -121,8 +121,9 @@ TEST_F(TinyPlan, PlainCalculationSetsTheTargetAndTheCalculationTime) {
     std::size_t tick = 0;
     runner.Seconds = [&] { return ticks[tick++]; };
 
-    EXPECT_TRUE(runner.RunCalculationTrials());
-    EXPECT_TRUE(runner.CalculationIsComplete());
+    const Outcome run = runner.RunCalculationTrials();
+    EXPECT_TRUE(run);
+    EXPECT_TRUE(run.CalculationIsComplete());
     EXPECT_TRUE(host.calculationControls);
     // 2030: 100,000 x 0.05f = 5,000.0001; 2031: 105,000.0001 x 0.05f = 5,250.0001.
     EXPECT_EQ(ep.session.DeterministicEndingEstate, Money(110250.0002));
@@ -211,9 +212,10 @@ TEST_F(TinyPlan, StopBeforeTheFirstTrialRunsNone) {
     // The runner clears an old stop request; this one comes with the first progress update.
     host.stopAtEvent = 1;
     CalculationRunner runner = Runner(true, 2);
-    EXPECT_FALSE(runner.RunCalculationTrials());
-    EXPECT_TRUE(runner.CalculationCancelled());
-    EXPECT_FALSE(runner.CalculationIsComplete());
+    const Outcome run = runner.RunCalculationTrials();
+    EXPECT_FALSE(run);
+    EXPECT_TRUE(run.CalculationCancelled());
+    EXPECT_FALSE(run.CalculationIsComplete());
     EXPECT_EQ(runner.TrialsRun(), 0);
     EXPECT_EQ(ep.plan.MonteCarloResults->ResultsCount(), 0);
 }
@@ -225,8 +227,9 @@ TEST_F(TinyPlan, StopEndsTheSimulationWithTheTrialsEndedBeforeInTrialOrder) {
     host.stopAtEvent = 2;
     CalculationRunner runner = Runner(true, 2);
     runner.Trials = 1'000'000;
-    EXPECT_FALSE(runner.RunCalculationTrials());
-    EXPECT_TRUE(runner.CalculationCancelled());
+    const Outcome run = runner.RunCalculationTrials();
+    EXPECT_FALSE(run);
+    EXPECT_TRUE(run.CalculationCancelled());
     const std::vector<Currency> kept = ep.plan.MonteCarloResults->Results();
     ASSERT_LT(kept.size(), 1'000'000u);
     EXPECT_LE(static_cast<int>(kept.size()), runner.TrialsRun());
@@ -246,8 +249,9 @@ TEST_F(TinyPlan, CancelledWarningEndsThePlainCalculation) {
     ep.params->PlanYearlyBuyingPower = Money(500000);
     host.QueueAnswer(answer::Cancel);
     CalculationRunner runner = Runner(false);
-    EXPECT_FALSE(runner.RunCalculationTrials());
-    EXPECT_TRUE(runner.CalculationCancelled());
+    const Outcome run = runner.RunCalculationTrials();
+    EXPECT_FALSE(run);
+    EXPECT_TRUE(run.CalculationCancelled());
     ASSERT_FALSE(host.Messages().empty());
     EXPECT_EQ(host.Messages().back().text.rfind("Unable to provide required payout of ", 0), 0u);
     EXPECT_EQ(ep.session.LastCalculationSeconds, 0.0f);
@@ -285,10 +289,11 @@ TEST_F(TinyPlan, FailureInsideTheCalculationEndsTheRunAsStopped) {
     ep.params->CostOfLivingAdjustment = 0.5f;
     for (bool simulation : {false, true}) {
         CalculationRunner runner = Runner(simulation, 2);
-        EXPECT_FALSE(runner.RunCalculationTrials()) << simulation;
-        EXPECT_TRUE(runner.CalculationCancelled()) << simulation;
-        EXPECT_FALSE(runner.CalculationIsComplete()) << simulation;
-        EXPECT_FALSE(runner.ErrorText().empty()) << simulation;
+        const Outcome run = runner.RunCalculationTrials();
+        EXPECT_FALSE(run) << simulation;
+        EXPECT_TRUE(run.CalculationCancelled()) << simulation;
+        EXPECT_FALSE(run.CalculationIsComplete()) << simulation;
+        EXPECT_FALSE(run.Reason().empty()) << simulation;
     }
     EXPECT_EQ(ep.plan.MonteCarloResults->ResultsCount(), 0);
     EXPECT_EQ(ep.session.LastCalculationSeconds, 0.0f);
@@ -329,7 +334,7 @@ protected:
     SamplePlan() : clock(Date::FromYmd(2026, 12, 12)), session(CalcSession::StartingOn(clock)) {
         std::string error;
         loaded = test::LoadSourcePlan("samples/couple.kel", plan, error);
-        if (loaded) loaded = RunCalculationTrials(plan, session, host, clock);
+        if (loaded) loaded = RunCalculationTrials(plan, session, host, clock).IsCompleted();
         plan.Params()->Trials = 300;
     }
 
@@ -475,6 +480,39 @@ TEST_F(WarningsPlan, EachWarningIsShownOncePerSimulation) {
     for (const auto& [text, count] : shown) EXPECT_EQ(count, 1) << text;
 }
 
+TEST_F(WarningsPlan, ASimulationRaisesNoMoreBoxesThanOneCalculationHasDistinctWarnings) {
+    // One calculation warns at most once per problem and account or person. Sam (born 2020) and
+    // Alex (2022) reach their life expectancy of 12 in 2032 and 2034; each one's college fund then
+    // goes to a principal named in person, which is warned about rather than paid.
+    CalculationRunner plain(ep.plan, ep.session, host, ep.clock);
+    ASSERT_TRUE(plain.RunCalculationTrials());
+    std::set<MessageId> distinct;
+    for (const auto& m : host.Messages()) {
+        EXPECT_NE(m.id.kind, MessageKind::None) << m.text;
+        distinct.insert(m.id);
+    }
+    for (const MessageId& expected :
+         {MessageId{MessageKind::LowLifeExpectancy, "Sam"}, MessageId{MessageKind::LowLifeExpectancy, "Alex"},
+          MessageId{MessageKind::SpouseAsBeneficiary, "Sam College Fund"},
+          MessageId{MessageKind::SpouseAsBeneficiary, "Alex College Fund"}}) {
+        EXPECT_EQ(distinct.count(expected), 1u) << expected.subject;
+    }
+    const std::size_t plainCount = host.Messages().size();
+
+    // Fifty trials draw other rates, so balances and years in the texts differ from trial to
+    // trial; still each warning is one box.
+    CalculationRunner runner(ep.plan, ep.session, host, ep.clock);
+    runner.MonteCarloTrialMode = true;
+    runner.Threads = 2;
+    ASSERT_TRUE(runner.RunCalculationTrials());
+    ASSERT_EQ(ep.plan.MonteCarloResults->ResultsCount(), 50);
+    std::set<MessageId> shown;
+    for (std::size_t i = plainCount; i < host.Messages().size(); ++i) {
+        EXPECT_TRUE(shown.insert(host.Messages()[i].id).second) << host.Messages()[i].text;
+    }
+    EXPECT_LE(host.Messages().size() - plainCount, distinct.size());
+}
+
 TEST_F(WarningsPlan, CancelOnAWarningStopsTheSimulation) {
     // Every trial warns, with OK and Cancel, that a spouse is named directly as a beneficiary; the
     // first such box is answered Cancel.
@@ -496,8 +534,9 @@ TEST_F(WarningsPlan, CancelOnAWarningStopsTheSimulation) {
     CalculationRunner runner(ep.plan, ep.session, cancelHost, ep.clock);
     runner.MonteCarloTrialMode = true;
     runner.Threads = 2;
-    EXPECT_FALSE(runner.RunCalculationTrials());
-    EXPECT_TRUE(runner.CalculationCancelled());
+    const Outcome run = runner.RunCalculationTrials();
+    EXPECT_FALSE(run);
+    EXPECT_TRUE(run.CalculationCancelled());
     EXPECT_EQ(cancellable, 1);
     EXPECT_LT(ep.plan.MonteCarloResults->ResultsCount(), 5000);
 }

@@ -235,7 +235,7 @@ TEST_F(OutlineCommandsTest, AStoppedSimulationShowsWhatItCollectedAndStaysOnOffe
     commands.Runner = [this](bool monteCarlo) {
         EXPECT_TRUE(monteCarlo);
         for (int i = 0; i < 3; ++i) PlanMonteCarlo(plan).LogMonteCarloIteration(Currency::FromWhole(1000 * i));
-        return TrialRun{false, true, ""};
+        return Outcome::Stopped();
     };
     window.codes = {data_entry::Unchanged};
     commands.CommandCalculate();
@@ -247,7 +247,7 @@ TEST_F(OutlineCommandsTest, AStoppedSimulationShowsWhatItCollectedAndStaysOnOffe
 }
 
 TEST_F(OutlineCommandsTest, AnEngineFailureIsReported) {
-    commands.Runner = [](bool) { return TrialRun{false, true, "Subscript out of range"}; };
+    commands.Runner = [](bool) { return Outcome::Failed("Subscript out of range"); };
     commands.menuCalculateNow();
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0].text, "Object error: Subscript out of range");
