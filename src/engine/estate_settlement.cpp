@@ -258,7 +258,8 @@ Currency SettleEstate(CalcContext& ctx, Integer year, const std::optional<std::s
 
     results.LogEstateEntry(year, kHeading, "Summary Of Estate Planning Result At The Death Of " + title);
     const Currency taxable = PersonsTaxableEstate(ctx, title);
-    const Currency tax = ctx.TaxSwitches.EstateTax(year, taxable);
+    const Currency tax = UnderCurrentLaw(ctx) ? ChargeCurrentLawEstateTax(ctx, year, deceased, taxable)
+                                              : ctx.TaxSwitches.EstateTax(year, taxable);
     const Currency net = taxable - tax + gifts - premiums;
     const Currency one = Currency::FromWhole(1);
     const Currency remaining = taxable - bequeathed > one ? taxable - bequeathed : Currency();
