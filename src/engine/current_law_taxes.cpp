@@ -19,10 +19,6 @@ bool UnderCurrentLaw(const CalcContext& ctx) {
     return ctx.plan.Params() != nullptr && ctx.Params().Law == TaxLaw::Current;
 }
 
-const char* TaxLawName(TaxLaw law) {
-    return law == TaxLaw::Current ? "Current law" : "Tax Relief Acts of 2001 and 2003";
-}
-
 void SetTaxSwitchesForYear(TaxActState& switches, const Parameters& params, int year) {
     if (params.Law == TaxLaw::Current) {
         switches.SetForYear(year, false, false);
