@@ -246,6 +246,7 @@ Currency SettleEstate(CalcContext& ctx, Integer year, const std::optional<std::s
         results.LogEstateEntry(0, kNote,
                                "The federal tax calculations assume zero offset for state estate taxes");
         results.LogEstateEntry(0, kNote, "Any additional effect of your state estate tax is not included");
+        results.LogEstateEntry(0, kNote, std::string("Tax law: ") + TaxLawName(ctx.Params().Law));
         return ctx.TotalNetInheritance + ctx.IrrevocableTrustGain + ctx.TotalInsuranceToHeirs;
     }
 

@@ -68,6 +68,8 @@ TEST(CurrentLawEstateTax, TheCouplesEstateOwesTheOldTaxUnderTheActsAndNothingTod
         EXPECT_EQ(EstateAmount(p, "Unused exclusion of Lee passed to Pat"), c.passed);
         EXPECT_EQ(EstateAmount(p, "Unused exclusion received from Lee, added to the exclusion of Pat"), c.passed);
         EXPECT_EQ(ctx.PieChartTaxAmount, ctx.TotalEstateTaxPaid);
+        // The journal's closing note names the law.
+        EXPECT_EQ(EstateAmount(p, std::string("Tax law: ") + TaxLawName(c.law)), " ");
     }
 }
 
