@@ -63,8 +63,12 @@ ObjectDetails ParametersDetails(const Parameters& p, bool forWorkbook) {
     l.Percent("Earnings Rate For All Accounts:  ", p.YourEstimatedROI);
     l.Percent("Effective Federal Tax Rate:  ", p.YourFederalTaxRate);
     l.Percent("Effective State Tax Rate:  ", p.YourStateTaxRate);
-    l.Flag("Tax Relief Act of 2001 Rescinded in " + Year(TaxAct2001SunsetYear) + ": ", p.TaxAct2001RescindedAtSunsetYear);
-    l.Flag("Tax Relief Act of 2003 Rescinded in " + Year(TaxAct2003SunsetYear) + ": ", p.TaxAct2003RescindedAtSunsetYear);
+    l.Add("Tax Law:  ", TaxLawName(p.Law));
+    // The sunset switches belong to the acts; current law has none.
+    if (p.Law == TaxLaw::Acts2001And2003) {
+        l.Flag("Tax Relief Act of 2001 Rescinded in " + Year(TaxAct2001SunsetYear) + ": ", p.TaxAct2001RescindedAtSunsetYear);
+        l.Flag("Tax Relief Act of 2003 Rescinded in " + Year(TaxAct2003SunsetYear) + ": ", p.TaxAct2003RescindedAtSunsetYear);
+    }
     if (!p.SurplusPayoutDestinationTitle.empty())
         l.Add("Surplus Payout Destination Account:  ", p.SurplusPayoutDestinationTitle);
     // The simulation's settings matter only once the plan has some uncertainty.
