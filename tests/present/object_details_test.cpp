@@ -52,7 +52,6 @@ TEST(ObjectDetails, ParametersPrintTheirTitleAndTheWorkbookSaysParameters) {
         "Earnings Rate For All Accounts:  7.25%",
         "Effective Federal Tax Rate:  20%",
         "Effective State Tax Rate:  0%",
-        "Tax Law:  Tax Relief Acts of 2001 and 2003",
         "Tax Relief Act of 2001 Rescinded in 2011: True",
         "Tax Relief Act of 2003 Rescinded in 2008: False",
     };
@@ -74,12 +73,12 @@ TEST(ObjectDetails, ParametersShowTheDestinationAndTheSimulationOnlyWhenTheyMatt
     p.Seed = 123;
     p.Trials = 1000;
     const Items items = PrintDetails(plan, p).Items;
-    ASSERT_EQ(items.size(), 15u);
-    EXPECT_EQ(items[10], "Surplus Payout Destination Account:  Savings");
-    EXPECT_EQ(items[11], "ROI Standard Deviation:  0%");
-    EXPECT_EQ(items[12], "COLA Standard Deviation:  1%");
-    EXPECT_EQ(items[13], "Random Number Seed:  123");
-    EXPECT_EQ(items[14], "Number Of Trials:  1000");
+    ASSERT_EQ(items.size(), 14u);
+    EXPECT_EQ(items[9], "Surplus Payout Destination Account:  Savings");
+    EXPECT_EQ(items[10], "ROI Standard Deviation:  0%");
+    EXPECT_EQ(items[11], "COLA Standard Deviation:  1%");
+    EXPECT_EQ(items[12], "Random Number Seed:  123");
+    EXPECT_EQ(items[13], "Number Of Trials:  1000");
 }
 
 // Current law has no sunset switches: the details name the law and leave them out.
