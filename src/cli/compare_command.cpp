@@ -15,6 +15,7 @@
 #include "cli/cli_common.h"
 #include "cli/report.h"
 #include "cli/simulation_report.h"
+#include "cli/tax_law_option.h"
 #include "core/formats.h"
 #include "engine/plan_results.h"
 #include "montecarlo/monte_carlo.h"
@@ -29,6 +30,7 @@ namespace {
 struct PlanSide {
     std::string label;  // "A" or "B"
     std::string path;
+    std::string law;  // --law; empty: the plan's own
     Plan plan;
     std::unique_ptr<HeadlessHost> host;
     // What the plain calculation leaves for the simulation (its target and tax-law switches).
@@ -63,6 +65,7 @@ int CalculateSide(PlanSide& side, const Clock& clock, bool printMessages, Headle
     side.host = std::make_unique<HeadlessHost>(policy);
     if (printMessages) side.host->SetMessageListener(&PrintLabelledMessage, &side);
     if (const int rc = LoadPlan(side.path, side.plan, *side.host); rc != kExitCompleted) return rc;
+    ApplyLawOption(side.plan, side.law);
     if (!PreCalculationChecks(side.plan, *side.host)) return kExitStopped;
     side.session = StartSession(*side.plan.Params(), clock);
     side.outcome = CalculateOnce(side.plan, *side.session, *side.host, clock);
@@ -166,7 +169,7 @@ void PrintText(std::ostream& out, const PlanSide& a, const PlanSide& b) {
     out << "Comparing two plans; differences are B minus A.\n";
     for (const PlanSide* side : {&a, &b})
         out << side->label << ": " << PlanHeading(side->plan) << " (" << side->path << "), " << StatusText(*side)
-            << ".\n";
+            << ", " << TaxLawLine(side->plan) << ".\n";
 
     out << "\nYear by year\n";
     std::vector<std::vector<std::string>> rows = {{"Year", "A End Balance", "A Net Payout", "B End Balance",
@@ -322,6 +325,7 @@ CompareCommand::CompareCommand(CLI::App& app) {
             "--answer", answer_,
             "How message boxes are answered: ok, or cancel (the first box offering Cancel stops that plan)")
         ->check(CLI::IsMember({"ok", "cancel"}));
+    AddLawOption(*command_, law_);
 }
 
 int CompareCommand::Run() {
@@ -337,6 +341,8 @@ int CompareCommand::Run() {
     PlanSide b;
     b.label = "B";
     b.path = planB_;
+    a.law = law_;
+    b.law = law_;
     const int rcA = CalculateSide(a, *clock, text, policy);
     if (rcA == kExitUnreadable) return rcA;
     const int rcB = CalculateSide(b, *clock, text, policy);

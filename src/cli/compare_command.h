@@ -25,6 +25,7 @@ private:
     std::string today_;
     std::string format_ = "text";
     std::string answer_ = "ok";
+    std::string law_;
     std::optional<int> trials_;
     std::optional<int> seed_;
     int threads_ = 0;

@@ -8,6 +8,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/simulation_report.h"
+#include "cli/tax_law_option.h"
 #include "core/clock.h"
 #include "core/host.h"
 #include "engine/calc_context.h"
@@ -62,6 +63,7 @@ ExportCommand::ExportCommand(CLI::App& app) {
     command_->add_option("--answer", answer_,
                          "How message boxes are answered: ok, or cancel (the first box offering Cancel stops the run)")
         ->check(CLI::IsMember({"ok", "cancel"}));
+    AddLawOption(*command_, law_);
 }
 
 int ExportCommand::Run() {
@@ -74,6 +76,7 @@ int ExportCommand::Run() {
 
     Plan plan;
     if (const int rc = LoadPlan(plan_, plan, host); rc != kExitCompleted) return rc;
+    ApplyLawOption(plan, law_);
     if (!PreCalculationChecks(plan, host)) return kExitStopped;
 
     CalcSession session = StartSession(*plan.Params(), *clock);

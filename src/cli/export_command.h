@@ -26,6 +26,7 @@ private:
     std::string out_;
     std::string today_;
     std::string answer_ = "ok";
+    std::string law_;
     std::optional<int> trials_;
     std::optional<int> seed_;
 };

@@ -14,6 +14,7 @@
 #include "cli/report.h"
 #include "cli/simulation_report.h"
 #include "present/result_tables.h"
+#include "cli/tax_law_option.h"
 #include "core/clock.h"
 #include "core/formats.h"
 #include "core/version.h"
@@ -40,6 +41,7 @@ struct CalcOptions {
     std::optional<int> trials;
     std::optional<int> seed;
     int threads = 0;  // 0: one per core
+    std::string law;  // --law; empty: the plan's own
 };
 
 int RunCalc(const CalcOptions& o) {
@@ -56,6 +58,7 @@ int RunCalc(const CalcOptions& o) {
 
     Plan plan;
     if (const int rc = LoadPlan(o.plan, plan, host); rc != kExitCompleted) return rc;
+    ApplyLawOption(plan, o.law);
 
     CalcOutcome outcome;
     if (PreCalculationChecks(plan, host)) {
@@ -92,6 +95,7 @@ int RunSimulate(const CalcOptions& o) {
 
     Plan plan;
     if (const int rc = LoadPlan(o.plan, plan, host); rc != kExitCompleted) return rc;
+    ApplyLawOption(plan, o.law);
     if (!PreCalculationChecks(plan, host)) {
         if (o.format == "json") {
             CalcOutcome none;
@@ -112,6 +116,7 @@ int RunSimulate(const CalcOptions& o) {
     if (o.format == "json") {
         nlohmann::json j;
         j["plan"] = {{"title", params.Title}, {"start_year", params.PlanCalculationStartYear}};
+        j["plan"]["tax_law"] = TaxLawWord(plan);
         j["complete"] = complete;
         j["trials"] = params.Trials;
         j["seed"] = params.Seed;
@@ -131,6 +136,7 @@ int RunSimulate(const CalcOptions& o) {
         std::cout << j.dump(2) << "\n";
     } else {
         std::cout << PlanHeading(plan) << "\n";
+        std::cout << TaxLawLine(plan) << "\n";
         std::cout << "Monte Carlo Simulation: " << mc.ResultsCount() << " of " << params.Trials << " trials, seed "
                   << params.Seed << (complete ? "" : " (stopped before its end)") << "\n";
         std::cout << "Ending value without uncertainties (Target): " << FormatMoney(session.DeterministicEndingEstate) << "\n\n";
@@ -202,6 +208,7 @@ int main(int argc, char** argv) {
     calcCmd->add_option("--answer", calc.answer, "How message boxes are answered: ok, or cancel (the first box offering Cancel stops the run)")
         ->check(CLI::IsMember({"ok", "cancel"}));
     calcCmd->add_option("--out", calc.out, "Folder for --format csv");
+    AddLawOption(*calcCmd, calc.law);
     calcCmd->add_option("--dollars", calc.dollars,
                         "Amounts as calculated (nominal, the default) or in today's dollars: divided by the cost of "
                         "living index of their year (today)")
@@ -211,6 +218,7 @@ int main(int argc, char** argv) {
     auto* simCmd = app.add_subcommand("simulate", "Calculate once for the target, then run a Monte Carlo simulation");
     simCmd->add_option("PLAN", sim.plan, "A .kel plan file or an XML plan")->required();
     simCmd->add_option("--today", sim.today, "The date the calculation takes as today (YYYY-MM-DD)");
+    AddLawOption(*simCmd, sim.law);
     simCmd->add_option("--trials", sim.trials, "Number of trials (default: the plan's, or 1000)")->check(CLI::Range(1, 32767));
     simCmd->add_option("--seed", sim.seed, "Random seed (default: the plan's, or 123)")->check(CLI::Range(-32768, 32767));
     simCmd->add_option("--threads", sim.threads, "Worker threads for the trials (default: one per core); the results are the same for any number")

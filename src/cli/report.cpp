@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cli/dollars.h"
+#include "cli/tax_law_option.h"
 #include "core/formats.h"
 #include "core/numbers.h"
 #include "engine/plan_results.h"
@@ -189,6 +190,7 @@ nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome,
     j["plan"] = {{"title", params ? params->Title : std::string()},
                  {"start_year", params ? params->PlanCalculationStartYear : 0},
                  {"end_year", nullptr}};
+    j["plan"]["tax_law"] = TaxLawWord(plan);
     j["complete"] = outcome.complete;
     j["dollars"] = todays != nullptr ? "today" : "nominal";
     if (todays != nullptr) {
@@ -237,6 +239,7 @@ nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome,
 void PrintCalcReport(std::ostream& out, Plan& plan, const CalcOutcome& outcome,
                      const CostOfLivingIndex* todays) {
     out << PlanHeading(plan) << "\n";
+    out << TaxLawLine(plan) << "\n";
     if (!outcome.ran) {
         out << "No calculations were performed.\n";
         return;

@@ -431,6 +431,7 @@ void FormDataEntry::BuildPage() {
         controls_[i] = control;
         captions_[i] = label;
     }
+    BindDisablingOptions(page);
 
     // Tab order: the fields, then Close, Back, More and Cancel.
     QWidget* previous = nullptr;
@@ -447,6 +448,23 @@ void FormDataEntry::BuildPage() {
     if (page.SequenceButtons) {
         chain(applyRankButton_);
         chain(defaultRankButton_);
+    }
+}
+
+void FormDataEntry::BindDisablingOptions(const Page& page) {
+    for (std::size_t i = 0; i < page.Fields.size(); ++i) {
+        const int by = page.Fields[i].DisabledWhileOption;
+        if (by < 0 || static_cast<std::size_t>(by) >= controls_.size() || controls_[i] == nullptr) continue;
+        auto* option = qobject_cast<QRadioButton*>(controls_[static_cast<std::size_t>(by)]);
+        if (option == nullptr) continue;
+        QWidget* control = controls_[i];
+        QWidget* caption = captions_[i];
+        auto apply = [control, caption](bool selected) {
+            control->setEnabled(!selected);
+            if (caption != nullptr) caption->setEnabled(!selected);
+        };
+        apply(option->isChecked());
+        connect(option, &QRadioButton::toggled, control, apply);
     }
 }
 

@@ -109,6 +109,8 @@ protected:
 private:
     void ShowCurrentPage();
     void BuildPage();
+    // Fields that an option of the page disables while it is selected.
+    void BindDisablingOptions(const Page& page);
     void BuildMonteCarloPanel();
     void ShowMonteCarloPage();
     void ClearPage();

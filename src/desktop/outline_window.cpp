@@ -306,7 +306,8 @@ void FormOutline::ResetDataEntry() {
 
 void FormOutline::InitializeParentCollections() {
     plan_.ShortfallList = std::make_shared<ShortfallList>();
-    plan_.ParametersCollection.AddNewItem(&main_->host());
+    // A new plan is made under today's law; a plan read from a file takes the file's.
+    if (Parameters* params = plan_.ParametersCollection.AddNewItem(&main_->host())) params->Law = TaxLaw::Current;
     plan_.PlanResults = std::make_shared<PLANRESULTS>();
 }
 

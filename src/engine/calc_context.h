@@ -18,6 +18,7 @@
 #include "core/host.h"
 #include "core/numbers.h"
 #include "core/outcome.h"
+#include "engine/current_law_taxes.h"
 #include "engine/tax_deferred_monitor.h"
 #include "model/plan.h"
 #include "rules/tax_tables.h"
@@ -168,6 +169,8 @@ public:
     Currency AnnualGiftExclusion;
     // The tax-law switches, set for the phase's year before every phase.
     TaxActState TaxSwitches;
+    // Lifetime gifts, gift tax and carried exclusions of a plan under current law.
+    CurrentLawLedger CurrentLaw;
 
     // Estate totals of the run.
     Currency TotalEstateTaxPaid;

@@ -621,14 +621,13 @@ void RunPhase(CalcContext& ctx, Integer code, Integer year, Currency& collected,
     if (ctx.LeanTrial) {
         // The switches depend on the year alone, and nothing else changes them.
         if (ctx.run.LeanSwitchesYear != year) {
-            ctx.TaxSwitches.SetForYear(year, p.TaxAct2001RescindedAtSunsetYear,
-                                       p.TaxAct2003RescindedAtSunsetYear);
+            SetTaxSwitchesForYear(ctx.TaxSwitches, p, year);
             ctx.run.LeanSwitchesYear = year;
         }
         RunLeanPhase(ctx, code, year, collected, required);
         return;
     }
-    ctx.TaxSwitches.SetForYear(year, p.TaxAct2001RescindedAtSunsetYear, p.TaxAct2003RescindedAtSunsetYear);
+    SetTaxSwitchesForYear(ctx.TaxSwitches, p, year);
 
     // The order is fixed when the phase starts, so that an owner changing during the phase neither
     // moves an account into the other pass nor has it visited twice.
@@ -821,6 +820,10 @@ Currency NextBuyingPower(Currency previous, Single yearsCOLA, Currency entered) 
 
 void IndexGiftExclusion(CalcContext& ctx, Integer year) {
     RunState& run = ctx.run;
+    if (UnderCurrentLaw(ctx)) {
+        ctx.AnnualGiftExclusion = CurrentLawAnnualExclusion(ctx, year);
+        return;
+    }
     if (year < run.GiftExclusionBaseYear) return;
     const double grown = ctx.AnnualGiftExclusion.ToDouble() *
                          std::pow(1.0 + static_cast<double>(ctx.Params().CostOfLivingAdjustment),

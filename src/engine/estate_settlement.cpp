@@ -247,6 +247,7 @@ Currency SettleEstate(CalcContext& ctx, Integer year, const std::optional<std::s
         results.LogEstateEntry(0, kNote,
                                "The federal tax calculations assume zero offset for state estate taxes");
         results.LogEstateEntry(0, kNote, "Any additional effect of your state estate tax is not included");
+        results.LogEstateEntry(0, kNote, std::string("Tax law: ") + TaxLawName(ctx.Params().Law));
         return ctx.TotalNetInheritance + ctx.IrrevocableTrustGain + ctx.TotalInsuranceToHeirs;
     }
 
@@ -259,7 +260,8 @@ Currency SettleEstate(CalcContext& ctx, Integer year, const std::optional<std::s
 
     results.LogEstateEntry(year, kHeading, "Summary Of Estate Planning Result At The Death Of " + title);
     const Currency taxable = PersonsTaxableEstate(ctx, title);
-    const Currency tax = ctx.TaxSwitches.EstateTax(year, taxable);
+    const Currency tax = UnderCurrentLaw(ctx) ? ChargeCurrentLawEstateTax(ctx, year, deceased, taxable)
+                                              : ctx.TaxSwitches.EstateTax(year, taxable);
     const Currency net = taxable - tax + gifts - premiums;
     const Currency one = Currency::FromWhole(1);
     const Currency remaining = taxable - bequeathed > one ? taxable - bequeathed : Currency();

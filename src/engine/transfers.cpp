@@ -95,7 +95,9 @@ void RecordCostGift(CalcContext& ctx, Integer year, Account& account, Currency p
                 year, share,
                 "Paid to " + account.Title + " from " + person.Title + ", gift tax result pending");
         } else {
-            const Currency giftTax = ChargeLifetimeGift(person, year, share);
+            const Currency giftTax = UnderCurrentLaw(ctx)
+                                         ? ChargeCurrentLawGift(ctx, person, account.RecipientIndex, year, share)
+                                         : ChargeLifetimeGift(person, year, share);
             net = share - giftTax;
             if (giftTax.IsZero()) {
                 ctx.Results().LogEstateEntry(
@@ -514,7 +516,11 @@ Currency ChargeTransferGift(CalcContext& ctx, Integer year, Account& account, co
     for (int i = 0; i < count; ++i) {
         Giver& g = givers[i];
         AddYearlyGift(*g.person, recipient, g.part, false);
-        if (!actPending) g.giftTax = ChargeLifetimeGift(*g.person, year, g.part);
+        if (!actPending && UnderCurrentLaw(ctx)) {
+            g.giftTax = ChargeCurrentLawGift(ctx, *g.person, recipient, year, g.part);
+        } else if (!actPending) {
+            g.giftTax = ChargeLifetimeGift(*g.person, year, g.part);
+        }
         totalGiftTax += g.giftTax;
         totalNetGifts += g.part - g.giftTax;
     }

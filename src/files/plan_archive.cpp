@@ -157,7 +157,11 @@ bool ReadAccount(T& account, const ArchiveValue& record, bool skipChildren, std:
 }  // namespace
 
 ArchiveValue SerializeProperties(const Parameters& object) {
-    return ArchiveValue::MakeArray(SerializeFields(object));
+    ArchiveValue::Array a = SerializeFields(object);
+    // A plan under current law carries the law's name after its fields; plans under the acts are
+    // written exactly as before the choice existed, and older versions pass over the extra element.
+    if (object.Law == TaxLaw::Current) a.push_back(ArchiveValue::MakeString(TaxLawName(TaxLaw::Current)));
+    return ArchiveValue::MakeArray(std::move(a));
 }
 ArchiveValue SerializeProperties(const PERSON& object) {
     return ArchiveValue::MakeArray(SerializeFields(object));
@@ -207,7 +211,13 @@ ArchiveValue SerializeObject(const PlanObject& object, bool SkipChildren) {
 }
 
 bool DeSerializeProperties(Parameters& object, const ArchiveValue& record, std::string* error) {
-    return ReadRecord(object, record, error);
+    std::size_t pos = 0;
+    if (!ReadFields(object, record, pos, error)) return false;
+    const ArchiveValue::Array& e = record.Elements();
+    std::string law;
+    const bool current = pos < e.size() && ArchiveToString(e[pos], law) && law == TaxLawName(TaxLaw::Current);
+    object.Law = current ? TaxLaw::Current : TaxLaw::Acts2001And2003;
+    return true;
 }
 bool DeSerializeProperties(PERSON& object, const ArchiveValue& record, std::string* error) {
     return ReadRecord(object, record, error);

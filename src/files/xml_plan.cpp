@@ -20,6 +20,9 @@ namespace {
 
 using fields::FieldsOf;
 
+// The parameters' element naming the tax law; a document without it is a plan under the acts.
+const char* const kTaxLawElement = "taxlaw";
+
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
@@ -121,7 +124,10 @@ pugi::xml_node AppendPropertyElement(pugi::xml_node objectElement, const std::st
 }
 
 pugi::xml_node BuildXMLAccountNode(const Parameters& object, pugi::xml_node parent, int itemNumber) {
-    return BuildObjectElement(object, parent, itemNumber);
+    pugi::xml_node element = BuildObjectElement(object, parent, itemNumber);
+    // Written only for current law, so that a plan under the acts exports as it always did.
+    if (object.Law == TaxLaw::Current) AppendPropertyElement(element, kTaxLawElement, TaxLawName(TaxLaw::Current));
+    return element;
 }
 pugi::xml_node BuildXMLAccountNode(const PERSON& object, pugi::xml_node parent, int itemNumber) {
     return BuildObjectElement(object, parent, itemNumber);
@@ -301,6 +307,9 @@ private:
             if (!ok) return false;
         }
         fields::AfterPropertiesRead(object);
+        if constexpr (std::is_same_v<T, Parameters>) {
+            if (!Law(object, element, number)) return false;
+        }
         if constexpr (std::is_base_of_v<Account, T>) {
             for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
                 const std::string name = c.name();
@@ -332,6 +341,24 @@ private:
             }
         }
         return true;
+    }
+
+    bool Law(Parameters& params, pugi::xml_node element, int number) {
+        params.Law = TaxLaw::Acts2001And2003;
+        pugi::xml_node p = element.child(kTaxLawElement);
+        if (!p) return true;
+        std::string text;
+        ElementText(p, text);
+        for (const TaxLaw law : {TaxLaw::Acts2001And2003, TaxLaw::Current}) {
+            if (Lower(Trimmed(text)) == Lower(TaxLawName(law))) {
+                params.Law = law;
+                return true;
+            }
+        }
+        return Fail(error_, std::string("The element <") + kTaxLawElement + "> of <" + element.name() +
+                                "> number " + std::to_string(number) + " holds \"" + text + "\", which is not \"" +
+                                TaxLawName(TaxLaw::Current) + "\" or \"" + TaxLawName(TaxLaw::Acts2001And2003) +
+                                "\".");
     }
 
     std::string* error_;

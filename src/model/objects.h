@@ -13,6 +13,7 @@
 #include "core/currency.h"
 #include "core/dates.h"
 #include "core/numbers.h"
+#include "rules/tax_law.h"
 
 namespace kel {
 
@@ -83,6 +84,8 @@ public:
     std::string SurplusPayoutDestinationTitle;
     bool TaxAct2001RescindedAtSunsetYear = false;
     bool TaxAct2003RescindedAtSunsetYear = false;
+    // Plans saved before the choice existed were made under the acts; a new plan takes current law.
+    TaxLaw Law = TaxLaw::Acts2001And2003;
     Single ROIsd = 0;
     Single COLAsd = 0;
     Integer Seed = 0;

@@ -63,8 +63,14 @@ ObjectDetails ParametersDetails(const Parameters& p, bool forWorkbook) {
     l.Percent("Earnings Rate For All Accounts:  ", p.YourEstimatedROI);
     l.Percent("Effective Federal Tax Rate:  ", p.YourFederalTaxRate);
     l.Percent("Effective State Tax Rate:  ", p.YourStateTaxRate);
-    l.Flag("Tax Relief Act of 2001 Rescinded in " + Year(TaxAct2001SunsetYear) + ": ", p.TaxAct2001RescindedAtSunsetYear);
-    l.Flag("Tax Relief Act of 2003 Rescinded in " + Year(TaxAct2003SunsetYear) + ": ", p.TaxAct2003RescindedAtSunsetYear);
+    // Under the acts their two sunset switches name the law, as they always have; current law has
+    // no switches and is named instead.
+    if (p.Law == TaxLaw::Current) {
+        l.Add("Tax Law:  ", TaxLawName(p.Law));
+    } else {
+        l.Flag("Tax Relief Act of 2001 Rescinded in " + Year(TaxAct2001SunsetYear) + ": ", p.TaxAct2001RescindedAtSunsetYear);
+        l.Flag("Tax Relief Act of 2003 Rescinded in " + Year(TaxAct2003SunsetYear) + ": ", p.TaxAct2003RescindedAtSunsetYear);
+    }
     if (!p.SurplusPayoutDestinationTitle.empty())
         l.Add("Surplus Payout Destination Account:  ", p.SurplusPayoutDestinationTitle);
     // The simulation's settings matter only once the plan has some uncertainty.

@@ -99,6 +99,13 @@ public:
     PageField Option(const std::string& caption, bool& property) {
         return Bind(OptionField(caption, property), property);
     }
+    // One option of a choice between values: selected, it writes its value.
+    template <class E>
+    PageField Choice(const std::string& caption, E& property, E value) {
+        return Keep(OptionField(caption, property == value), [&property, value](const PageField& f) {
+            if (f.FlagValue) property = value;
+        });
+    }
 
     // Writes the bound fields of the confirmed page, in the order they were declared.
     void WriteBack(const Page& page) const {
@@ -570,7 +577,14 @@ private:
                           o_.TaxAct2001RescindedAtSunsetYear),
             fields_.Check("Tax Relief Act of 2003 Rescinded in " + std::to_string(TaxAct2003SunsetYear) + ":",
                           o_.TaxAct2003RescindedAtSunsetYear),
+            fields_.Choice(TaxLawName(TaxLaw::Acts2001And2003), o_.Law, TaxLaw::Acts2001And2003),
+            fields_.Choice(TaxLawName(TaxLaw::Current), o_.Law, TaxLaw::Current),
         };
+        const int current = page.IndexOf(TaxLawName(TaxLaw::Current));
+        // The page's check boxes are the acts' sunset switches.
+        for (PageField& field : page.Fields) {
+            if (field.Kind == FieldKind::Check) field.DisabledWhileOption = current;
+        }
         return page;
     }
 

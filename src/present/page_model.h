@@ -79,6 +79,9 @@ struct PageField {
     ListSource Source = ListSource::None;
     std::string ExcludeTitle;             // a title taken out of the list after filling
     std::vector<std::string> ListItems;   // the list's titles (FillPageLists)
+    // The index of an option of the same page that, while selected, disables this field; -1 for
+    // none (the acts' sunset switches mean nothing under current law).
+    int DisabledWhileOption = -1;
 
     // What the user left in the control: the text of a text box or list, the state of a check box
     // or option. ResetEntries starts them from Text.

@@ -10,4 +10,9 @@ enum class TaxLaw {
     Current,
 };
 
+// The law's name as the Parameters page offers it; plan files mark current law with it.
+inline const char* TaxLawName(TaxLaw law) {
+    return law == TaxLaw::Current ? "Current law" : "Tax Relief Acts of 2001 and 2003";
+}
+
 }  // namespace kel

@@ -288,3 +288,63 @@ TEST_F(CliTest, UsageErrorsExitWithStatus2) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lee dies in 2039 owning nothing, Pat in 2040 leaving 6,000,000 to Kim; the file names no law
+// and rescinds the 2001 act. Under the acts: 1,000,000 exempt, then 200,000 + 210,000 + 450,000 +
+// 1,000,000 + 550,000 = 2,410,000 (40 % to 55 %). Under current law Pat's 15,000,000 plus the
+// 15,000,000 Lee left unused cover it: nothing.
+TEST_F(CliTest, LawOptionCalculatesUnderTheNamedLawWhateverThePlanSays) {
+    const std::string acts = Fixture("estate-couple.xml");
+    std::string xml = ReadFileText(acts);
+    const std::string params = "<params id=\"1\">";
+    xml.insert(xml.find(params) + params.size(), "<taxlaw>Current law</taxlaw>");
+    const fs::path current = dir_ / "current.xml";
+    WriteAll(current, xml);
+
+    struct Case {
+        std::string plan;
+        std::string option;
+        const char* law;
+        double tax;
+    };
+    const Case cases[] = {
+        {acts, "", "acts", 2410000},
+        {acts, " --law current", "current", 0},
+        {current.string(), "", "current", 0},
+        {current.string(), " --law acts", "acts", 2410000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plan + c.option);
+        const CliResult r = Run("calc " + ShellQuote(c.plan) + c.option + " --today 2025-01-15 --format json");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j.at("plan").at("tax_law"), c.law);
+        // The old brackets' rates are single precision: a fraction of a cent off.
+        EXPECT_NEAR(j.at("estate_totals").at("PieChartTaxAmount").get<double>(), c.tax, 0.01);
+    }
+    // The plan file itself is left as it was.
+    EXPECT_EQ(ReadFileText(current), xml);
+
+    const CliResult text = Run("calc " + ShellQuote(acts) + " --law current --today 2025-01-15");
+    EXPECT_NE(text.out.find("\nTax law: Current law\n"), std::string::npos) << text.out;
+    const CliResult sim =
+        Run("simulate " + ShellQuote(acts) + " --law current --trials 2 --today 2025-01-15 --format json");
+    ASSERT_EQ(sim.status, 0) << sim.err;
+    EXPECT_EQ(nlohmann::json::parse(sim.out).at("plan").at("tax_law"), "current");
+    const CliResult compare = Run("compare " + ShellQuote(acts) + " " + ShellQuote(current.string()) +
+                                  " --law acts --today 2025-01-15");
+    ASSERT_EQ(compare.status, 0) << compare.err;
+    EXPECT_NE(compare.out.find("Tax law: Tax Relief Acts of 2001 and 2003.\nB:"), std::string::npos) << compare.out;
+    const std::string workbook = ShellQuote((dir_ / "estate.xlsx").string());
+    EXPECT_EQ(Run("export " + ShellQuote(acts) + " " + workbook + " --law current --today 2025-01-15").status, 0);
+    for (const std::string& args : {"calc " + ShellQuote(acts), "simulate " + ShellQuote(acts),
+                                    "compare " + ShellQuote(acts) + " " + ShellQuote(acts),
+                                    "export " + ShellQuote(acts) + " " + workbook}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(Run(args + " --law 2017").status, 2);
+    }
+}
+
+}  // namespace

@@ -363,6 +363,7 @@ TEST_F(SettlementIn2010, OverallSummaryAfterTheLastYear) {
             " \t \tThese calculations are for federal gift and estate taxes only",
             " \t \tThe federal tax calculations assume zero offset for state estate taxes",
             " \t \tAny additional effect of your state estate tax is not included",
+            " \t \tTax law: Tax Relief Acts of 2001 and 2003",
         }));
 }
 
@@ -517,6 +518,7 @@ TEST(LastPrincipalsEstate, GiftsBequestsAndTaxInTheEstateJournal) {
             " \t \tThese calculations are for federal gift and estate taxes only",
             " \t \tThe federal tax calculations assume zero offset for state estate taxes",
             " \t \tAny additional effect of your state estate tax is not included",
+            " \t \tTax law: Tax Relief Acts of 2001 and 2003",
         }));
     EXPECT_EQ(ctx.TotalEstateTaxPaid, Money(196000.0029));
     EXPECT_EQ(ctx.TotalNetInheritance, Money(1303999.9971));
@@ -619,6 +621,7 @@ TEST(IrrevocableTrustWithoutAnOwner, TakesTenYearsOfGiftsAndItsGainAndInsuranceR
         " \t \tThese calculations are for federal gift and estate taxes only",
         " \t \tThe federal tax calculations assume zero offset for state estate taxes",
         " \t \tAny additional effect of your state estate tax is not included",
+            " \t \tTax law: Tax Relief Acts of 2001 and 2003",
     };
     expected.insert(expected.end(), end.begin(), end.end());
     EXPECT_EQ(EstateRows(p), expected);

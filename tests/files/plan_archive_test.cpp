@@ -354,3 +354,44 @@ TEST(PlanArchive, ObjectTextDetectsAnEdit) {
 
 }  // namespace
 }  // namespace kel
+
+namespace kel {
+namespace {
+
+// A plan under current law carries the law's name after the parameters' last field; a plan under
+// the acts is written as before the choice existed, so it saves byte for byte as it was read.
+TEST(PlanArchive, CurrentLawIsNamedAfterTheParametersFieldsAndActsPlansAreWrittenAsBefore) {
+    const std::string fields =
+        "2|2|2|0|2|62|8||8||6|0|2|0|2|0|4|0|4|0|4|0|4|0|8||8||11|False|4|0|4|0|2|0|2|0|11|False|11|False|";
+    Parameters params;
+    EXPECT_EQ(Text(SerializeProperties(params)), "8204|20|" + fields);
+    params.Law = TaxLaw::Current;
+    EXPECT_EQ(Text(SerializeProperties(params)), "8204|21|" + fields + "8|Current law|");
+
+    struct Case {
+        TaxLaw written;
+        TaxLaw before;  // the law of the parameters the reader fills
+    };
+    for (const Case c : {Case{TaxLaw::Current, TaxLaw::Acts2001And2003}, Case{TaxLaw::Acts2001And2003, TaxLaw::Current}}) {
+        SCOPED_TRACE(TaxLawName(c.written));
+        Plan plan;
+        plan.ParametersCollection.AddNewItem()->Law = c.written;
+        Plan loaded;
+        loaded.ParametersCollection.AddNewItem()->Law = c.before;
+        std::string error;
+        ASSERT_TRUE(LoadPlanArchive(loaded, BuildPlanArchive(plan), &error)) << error;
+        EXPECT_EQ(loaded.Params()->Law, c.written);
+    }
+
+    // Any other trailing text is not a law: the plan is read as one under the acts.
+    Parameters read;
+    read.Law = TaxLaw::Current;
+    V::Array record = SerializeProperties(Parameters{}).Elements();
+    record.push_back(V::MakeString("Current"));
+    std::string error;
+    ASSERT_TRUE(DeSerializeProperties(read, V::MakeArray(record), &error)) << error;
+    EXPECT_EQ(read.Law, TaxLaw::Acts2001And2003);
+}
+
+}  // namespace
+}  // namespace kel

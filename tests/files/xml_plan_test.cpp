@@ -338,3 +338,51 @@ TEST(PlanFileKind, AnUnreadableFileShowsWhyAndIsKindOne) {
 
 }  // namespace
 }  // namespace kel
+
+namespace kel {
+namespace {
+
+TEST(XmlImport, TheTaxLawRoundTripsAndADocumentWithoutItIsUnderTheActs) {
+    Plan acts;
+    BuildSmallPlan(acts);
+    const std::string actsXml = PlanToXmlText(acts);
+    EXPECT_EQ(actsXml.find("taxlaw"), std::string::npos);
+
+    Plan current;
+    BuildSmallPlan(current);
+    current.Params()->Law = TaxLaw::Current;
+    const std::string currentXml = PlanToXmlText(current);
+    EXPECT_NE(currentXml.find("<taxlaw>Current law</taxlaw>"), std::string::npos);
+
+    struct Case {
+        std::string xml;
+        TaxLaw read;
+    };
+    const std::string head = "<kelvandrum major=\"2\" minor=\"0\" revision=\"62\"><parameters><params>";
+    const std::string tail = "</params></parameters></kelvandrum>";
+    const Case cases[] = {
+        {currentXml, TaxLaw::Current},
+        {actsXml, TaxLaw::Acts2001And2003},
+        {head + "<taxlaw> current LAW </taxlaw>" + tail, TaxLaw::Current},
+        {head + "<taxlaw>Tax Relief Acts of 2001 and 2003</taxlaw>" + tail, TaxLaw::Acts2001And2003},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        Plan plan;
+        // What the reader fills starts as a new plan, under current law.
+        plan.ParametersCollection.AddNewItem()->Law =
+            c.read == TaxLaw::Current ? TaxLaw::Acts2001And2003 : TaxLaw::Current;
+        std::string error;
+        ASSERT_TRUE(LoadPlanFromXmlText(plan, c.xml, &error)) << error;
+        EXPECT_EQ(plan.Params()->Law, c.read);
+    }
+
+    Plan plan;
+    plan.ParametersCollection.AddNewItem();
+    std::string error;
+    EXPECT_FALSE(LoadPlanFromXmlText(plan, head + "<taxlaw>2017</taxlaw>" + tail, &error));
+    EXPECT_NE(error.find("<taxlaw> of <params> number 1 holds \"2017\""), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace kel

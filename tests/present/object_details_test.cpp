@@ -81,6 +81,17 @@ TEST(ObjectDetails, ParametersShowTheDestinationAndTheSimulationOnlyWhenTheyMatt
     EXPECT_EQ(items[13], "Number Of Trials:  1000");
 }
 
+// Current law has no sunset switches: the details name the law and leave them out.
+TEST(ObjectDetails, ParametersUnderCurrentLawNameTheLawWithoutTheSunsetSwitches) {
+    Plan plan;
+    Parameters& p = *plan.ParametersCollection.AddNewItem();
+    p.Law = TaxLaw::Current;
+    p.TaxAct2001RescindedAtSunsetYear = true;
+    const Items items = PrintDetails(plan, p).Items;
+    ASSERT_EQ(items.size(), 8u);
+    EXPECT_EQ(items[7], "Tax Law:  Current law");
+}
+
 TEST(ObjectDetails, PersonShowsTheBirthDateAsMonthDayYear) {
     Plan plan;
     PERSON& p = *plan.Persons.AddNewItem();

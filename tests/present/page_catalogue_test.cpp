@@ -354,6 +354,31 @@ TEST_F(PagesTest, NewParametersStartFromTodaysYearAndNeedTheirRequiredFields) {
     EXPECT_EQ(p.YourStateTaxRate, kNotEnteredRate);
 }
 
+// The law is a choice of two options; the acts' sunset switches are disabled while current law is
+// chosen, and keep their values.
+TEST_F(PagesTest, TheParametersPageChoosesTheTaxLaw) {
+    Parameters& p = Params();
+    p.TaxAct2001RescindedAtSunsetYear = true;
+    for (const TaxLaw from : {TaxLaw::Acts2001And2003, TaxLaw::Current}) {
+        const TaxLaw to = from == TaxLaw::Current ? TaxLaw::Acts2001And2003 : TaxLaw::Current;
+        SCOPED_TRACE(TaxLawName(from));
+        p.Law = from;
+        Open(p);
+        EXPECT_EQ(Captions()[10], "Tax Relief Acts of 2001 and 2003");
+        EXPECT_EQ(Captions()[11], "Current law");
+        EXPECT_EQ(F("Current law").Checked, from == TaxLaw::Current);
+        EXPECT_EQ(F("Tax Relief Acts of 2001 and 2003").Checked, from == TaxLaw::Acts2001And2003);
+        const int currentOption = engine->CurrentPage().IndexOf("Current law");
+        EXPECT_EQ(F("Tax Relief Act of 2001 Rescinded in 2011:").DisabledWhileOption, currentOption);
+        EXPECT_EQ(F("Tax Relief Act of 2003 Rescinded in 2008:").DisabledWhileOption, currentOption);
+        EXPECT_EQ(F("Effective State Tax Rate:").DisabledWhileOption, -1);
+        Choose(TaxLawName(to));
+        EXPECT_EQ(engine->Press(button_code::Close), Outcome::Finished);
+        EXPECT_EQ(p.Law, to);
+        EXPECT_TRUE(p.TaxAct2001RescindedAtSunsetYear);
+    }
+}
+
 TEST_F(PagesTest, TheSequencePageGrowsWithItsAccounts) {
     EXPECT_EQ(SequencePageHeight(4), 6825);
     EXPECT_EQ(SequencePageHeight(5), 7200);
