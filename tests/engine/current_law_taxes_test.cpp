@@ -11,16 +11,14 @@
 #include <vector>
 
 #include "payout_test_support.h"
+#include "record_lines.h"
 
 namespace kel::test {
 namespace {
 
 // The amount column of the first estate-journal row whose text is `text`; "" when none is.
 std::string EstateAmount(EnginePlan& p, const std::string& text) {
-    const std::vector<std::string>& rows = p.Results().EstateJournal();
-    const auto count = static_cast<std::size_t>(p.Results().EstateEntryCount());
-    for (std::size_t i = 1; i <= count && i < rows.size(); ++i) {
-        const std::string& row = rows[i];
+    for (const std::string& row : EstateLines(p.Results())) {
         const std::size_t first = row.find('\t');
         const std::size_t second = row.find('\t', first + 1);
         if (second != std::string::npos && row.substr(second + 1) == text) {
@@ -62,7 +60,7 @@ TEST(CurrentLawEstateTax, TheCouplesEstateOwesTheOldTaxUnderTheActsAndNothingTod
         Bequeath(p.AddAsset("Savings", "Pat", 6000000), "Kim");
 
         CalcContext& ctx = p.Calculate();
-        ASSERT_TRUE(ctx.CalculationIsComplete);
+        ASSERT_TRUE(ctx.CalculationIsComplete());
         EXPECT_EQ(EstateAmount(p, "Total taxable value of accounts plus bequeaths, from Pat"), "6,000,000");
         EXPECT_EQ(EstateAmount(p, "Total estate tax paid by Pat"), c.tax);
         EXPECT_EQ(EstateAmount(p, "Unused exclusion of Lee passed to Pat"), c.passed);
@@ -96,7 +94,7 @@ TEST(CurrentLawEstateTax, TheSurvivorAddsTheFirstSpousesUnusedExclusionToItsOwnI
         Bequeath(p.AddAsset("Lee's Savings", "Lee", c.leesEstate), "Kim");
 
         CalcContext& ctx = p.Calculate();
-        ASSERT_TRUE(ctx.CalculationIsComplete);
+        ASSERT_TRUE(ctx.CalculationIsComplete());
         EXPECT_EQ(EstateAmount(p, "Total taxable value of accounts plus bequeaths, from Pat"), "4,000,000");
         EXPECT_EQ(EstateAmount(p, "Total estate tax paid by Pat"), "0");
         EXPECT_EQ(EstateAmount(p, "Unused exclusion of Pat passed to Lee"), "12,880,000");
@@ -130,7 +128,7 @@ TEST(CurrentLawGifts, OnlyWhatAYearsGiftsToOneRecipientExceedTheAnnualExclusionC
     Bequeath(savings, "Kid");
 
     CalcContext& ctx = p.Calculate();
-    ASSERT_TRUE(ctx.CalculationIsComplete);
+    ASSERT_TRUE(ctx.CalculationIsComplete());
     EXPECT_EQ(ctx.CurrentLaw.Of(pat.RecipientIndex).CountedLifetimeGifts, Money(32000));
     EXPECT_EQ(ctx.CurrentLaw.Of(pat.RecipientIndex).GiftTaxPaid, Money(0));
     EXPECT_EQ(EstateAmount(p, "Transferred to Kid from account of Pat, gift tax not required"), "30,000");
