@@ -49,7 +49,7 @@ TEST(CalculatePlan, RefusesAPlanWhoseLastYearCannotBeCounted) {
     p.AddPerson("Pat", 1960, 32767);  // 70 in 2030: 32,697 years left, ending in 34,727
     p.AddAsset("Savings", "Pat", 1000);
     CalcContext& ctx = p.Calculate();
-    EXPECT_FALSE(ctx.CalculationIsComplete);
+    EXPECT_FALSE(ctx.CalculationIsComplete());
     ASSERT_FALSE(p.host.Messages().empty());
     EXPECT_EQ(p.host.Messages().back().text,
               "The plan would end in the year 34727, later than a calculation can count. Please check the birth "
