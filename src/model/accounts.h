@@ -171,11 +171,6 @@ public:
     // of 20 and post the year's figures at the new count, with the account's year totals (income,
     // receipts, tax payments, transfers) as they stand.
     void PostYearEnd(const YearlyDataRecord& data);
-    // The form the pension calculator still calls: it names its heading and formats the year's
-    // row itself, but tables are made from the figures, so both texts are dropped.
-    void PostYearEnd(const std::string& /*heading*/, const std::string& /*row*/, const YearlyDataRecord& data) {
-        PostYearEnd(data);
-    }
     // Start of a calculation: discard the old records.
     void ResetResultRecords();
     // End of a calculation: trim the yearly data to its record count.
