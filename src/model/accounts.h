@@ -163,8 +163,10 @@ public:
     // An Index outside the array throws std::out_of_range.
     void PostYearlyData(Integer Index, const YearlyDataRecord& data);
     // Appends an entry to the journal. An Amount of exactly -1 is an event without an amount (a
-    // notice); an entry outside a plan year (year 0) is a warning.
-    void LogJournalEntry(Integer CurrentYear, Currency Amount, const std::string& TheEvent);
+    // notice); an entry outside a plan year (year 0) is a warning. `Counterpart` names the other
+    // account or person of a movement where the caller knows it.
+    void LogJournalEntry(Integer CurrentYear, Currency Amount, const std::string& TheEvent,
+                         const std::string& Counterpart = std::string());
     void LogJournalEntry(JournalEntry entry);
 
     // The year-end step shared by every calculator: count the year, grow the yearly data in steps
