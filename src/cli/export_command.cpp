@@ -92,7 +92,7 @@ int ExportCommand::Run() {
         for (const std::string& title : ResultTitles(plan)) windows.push_back({title, {}});
 
     ExcelExporter exporter(host);
-    bool exported = ExportAllVisibleWindows(exporter, plan, windows, environment);
+    Outcome exported = ExportAllVisibleWindows(exporter, plan, windows, environment);
 
     // The simulation runs on the plan itself, so it comes after the plain results were exported.
     bool simulated = true;

@@ -54,17 +54,16 @@ void ExportSession::CloseExcel() {
     }
 }
 
-bool ExportSession::ExportWindow(const ExportedWindow& window, bool calculationIsComplete) {
+Outcome ExportSession::ExportWindow(const ExportedWindow& window, bool calculationIsComplete) {
     const bool ownCommand = !exporter_.IsOpen();
     if (ownCommand) OpenExcel();
     ExportEnvironment environment;
     environment.CurrentFileName = currentFileName_();
     environment.CalculationIsComplete = calculationIsComplete;
     if (plan_.PlanResults) environment.EstateTotals = plan_.PlanResults->EstateTotals();
-    exporter_.ExportObject(plan_, window, environment);
-    const bool ok = !exporter_.ExportFailed();
+    Outcome outcome = exporter_.ExportObject(plan_, window, environment);
     if (ownCommand) CloseExcel();
-    return ok;
+    return outcome;
 }
 
 void ExportSession::NewPlan() {

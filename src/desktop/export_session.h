@@ -34,9 +34,10 @@ public:
     void CloseExcel() override;
 
     // One window's sheet: its title and ticked series; `calculationIsComplete` tells whether the
-    // results are those of a calculation that reached its end. False when the export failed. A
-    // call outside a command makes a command of its own.
-    bool ExportWindow(const ExportedWindow& window, bool calculationIsComplete);
+    // results are those of a calculation that reached its end. Returns the command's outcome after
+    // it (failed once any of its windows failed). A call outside a command makes a command of its
+    // own.
+    Outcome ExportWindow(const ExportedWindow& window, bool calculationIsComplete);
 
     // A plan was opened or made: a new workbook, and its file is asked for again.
     void NewPlan();

@@ -499,7 +499,8 @@ ResultsContext FormOutline::MakeResultsContext() {
         const SeriesChecks checks = window->Checks();
         ExportedWindow exported{window->ResultName(),
                                 GraphSeriesTicks{checks.balance, checks.additions, checks.deletions, checks.payout}};
-        return export_->ExportWindow(exported, plan_.PlanResults && plan_.PlanResults->CalculationIsComplete());
+        return export_->ExportWindow(exported, plan_.PlanResults && plan_.PlanResults->CalculationIsComplete())
+            .IsCompleted();
     };
     context.printer = &Printer();
     context.graphShare = &graphShare_;
@@ -646,6 +647,6 @@ FormPrinter& FormOutline::Printer() {
 
 void FormOutline::PrintIt(bool preview) { PrintOutline(MakeResultsContext(), Printer(), preview); }
 
-bool FormOutline::ExportIt() { return export_->ExportWindow(ExportedWindow{kOutlineTitle, {}}, true); }
+bool FormOutline::ExportIt() { return export_->ExportWindow(ExportedWindow{kOutlineTitle, {}}, true).IsCompleted(); }
 
 }  // namespace kel

@@ -71,15 +71,6 @@ void PayMandatedCosts(CalcContext& ctx, Account& account, Integer code, Integer 
     collected = (collected - paid).Int();
 }
 
-std::string YearEndRow(Integer year, std::initializer_list<Currency> amounts) {
-    std::string row = std::to_string(year);
-    for (Currency c : amounts) {
-        row += '\t';
-        row += FormatMoney(c);
-    }
-    return row;
-}
-
 void PostAccountYearEnd(Account& account, Integer year) {
     if (!account.KeepResultRecords) return;
     const YearlyDataRecord data{year,

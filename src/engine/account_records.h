@@ -2,7 +2,6 @@
 #pragma once
 
 #include <exception>
-#include <initializer_list>
 #include <string>
 
 #include "core/currency.h"
@@ -14,11 +13,6 @@
 namespace kel {
 
 class CalcContext;
-
-// The heading and text row the pension calculator still hands to Account::PostYearEnd, which
-// drops them: the results layer formats every table from the records. Remove both with that call.
-inline const std::string kPensionYearEndHeader = "Year\tIncome\tTax Payment\tRetiree Payout";
-std::string YearEndRow(Integer year, std::initializer_list<Currency> amounts);
 
 // Posts the account's year: the yearly data holds additions (earnings and receipts) and expenses
 // (taxes, transfers and payout) beside the account's totals.

@@ -395,7 +395,8 @@ bool PayBenefit(CalcContext& ctx, const BenefitPass& pass, const BENEFICIARY& b,
 
     account.LogJournalEntry(year, amount,
                             insurance ? "Insurance benefit paid to " + name
-                                      : "Beneficiary benefit paid to " + name + suffix);
+                                      : "Beneficiary benefit paid to " + name + suffix,
+                            name);
     PLANRESULTS& results = ctx.Results();
     const std::string line = EstateLineForBenefit(ctx, pass, name, reached, amount);
     results.LogEstateEntry(year, amount, line);

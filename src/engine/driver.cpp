@@ -798,6 +798,10 @@ Currency PersonsAccountHoldings(const CalcContext& ctx, const std::string& title
     return sum;
 }
 
+void LogWarningLine(Account& account, const std::string& text) {
+    account.LogJournalEntry(JournalEntry{0, JournalEvent::Warning, Currency(), std::string(), text});
+}
+
 int ShowEngineWarning(CalcContext& ctx, const MessageId& id, const std::string& text, int buttons) {
     const int pressed = ctx.host.ShowWarning(id, text, buttons, kAppTitle);
     const int offered = buttons & mb::ButtonMask;
@@ -809,7 +813,7 @@ int ShowEngineWarning(CalcContext& ctx, const MessageId& id, const std::string& 
 
 void LogJournalWarning(CalcContext& ctx, const MessageId& id, const std::string& text, Account& account,
                        bool offerCancel) {
-    account.LogJournalEntry(0, Currency(), text);
+    LogWarningLine(account, text);
     ShowEngineWarning(ctx, id, text, mb::Exclamation | (offerCancel ? mb::OKCancel : mb::OKOnly));
 }
 

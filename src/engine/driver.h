@@ -53,6 +53,8 @@ Currency PersonsAccountHoldings(const CalcContext& ctx, const std::string& title
 // Shows a warning the engine raises, with its id, titled with the program's name. When the box
 // offers Cancel and the user presses it, the run is cancelled. Returns the button pressed.
 int ShowEngineWarning(CalcContext& ctx, const MessageId& id, const std::string& text, int buttons);
+// The journal line of a plan error: a warning, outside any plan year, with amount 0.
+void LogWarningLine(Account& account, const std::string& text);
 // Writes a plan error into the account's journal (year 0, amount 0) and shows it in a warning box;
 // with `offerCancel` the box offers Cancel, which stops the run.
 void LogJournalWarning(CalcContext& ctx, const MessageId& id, const std::string& text, Account& account,

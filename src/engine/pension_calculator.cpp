@@ -169,10 +169,7 @@ void FinishYearly(CalcContext& ctx, PENSION& p, Integer year) {
     const Currency expenses = p.YearsNetPayout + p.YearsTaxPayments;
     if (ctx.LeanTrial) return;
     if (!RunCalculatorStep(ctx, [&] {
-            const std::string row = YearEndRow(year, {p.YearsIncome, p.YearsTaxPayments, p.YearsNetPayout});
-            p.PostYearEnd(
-                kPensionYearEndHeader, row,
-                YearlyDataRecord{year, Currency(), p.YearsIncome, expenses, p.YearsNetPayout, Currency()});
+            p.PostYearEnd(YearlyDataRecord{year, Currency(), p.YearsIncome, expenses, p.YearsNetPayout, Currency()});
         }))
         return;
     RunCalculatorStep(ctx, [&] {

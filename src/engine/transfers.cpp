@@ -47,7 +47,7 @@ void WarnTransfersStopped(CalcContext& ctx, MessageKind kind, const std::string&
     if (account.TransferWarningsShown.insert(key.empty() ? text : key).second) {
         Warn(ctx, kind, text, account);
     } else {
-        account.LogJournalEntry(0, Currency(), text);
+        LogWarningLine(account, text);
     }
 }
 
@@ -104,8 +104,9 @@ void RecordCostGift(CalcContext& ctx, Integer year, Account& account, Currency p
                     year, net,
                     "Paid to " + account.Title + " from " + person.Title + ", gift tax not required");
             } else {
-                account.LogJournalEntry(year, giftTax, "Tax due for contributions from " + person.Title);
-                account.LogJournalEntry(year, net, "Net contribution from " + person.Title);
+                account.LogJournalEntry(year, giftTax, "Tax due for contributions from " + person.Title,
+                                        person.Title);
+                account.LogJournalEntry(year, net, "Net contribution from " + person.Title, person.Title);
                 ctx.Results().LogEstateEntry(
                     year, net,
                     "Net paid to " + account.Title + " from " + person.Title + ", gift tax shown below");
@@ -479,15 +480,15 @@ bool TaxOfTransfer(CalcContext& ctx, Integer code, Integer year, Account& accoun
 void LogTransferWithdrawal(CalcContext& ctx, Integer year, Account& account, const std::string& destTitle,
                            Currency amount, Currency tax, Currency net, bool spousal) {
     if (tax > Currency()) {
-        account.LogJournalEntry(year, amount, "Withdrawn for transfer to " + destTitle);
+        account.LogJournalEntry(year, amount, "Withdrawn for transfer to " + destTitle, destTitle);
         account.LogJournalEntry(year, tax, "Tax payment due for withdrawal");
-        account.LogJournalEntry(year, net, "Net transfer to " + destTitle);
+        account.LogJournalEntry(year, net, "Net transfer to " + destTitle, destTitle);
     } else if (spousal) {
-        account.LogJournalEntry(year, amount, "Withdrawn and transferred to " + destTitle + ", not taxed");
+        account.LogJournalEntry(year, amount, "Withdrawn and transferred to " + destTitle + ", not taxed", destTitle);
     } else if (ctx.TaxSwitches.TaxAct2001NotInForce) {
-        account.LogJournalEntry(year, amount, "Withdrawn and transferred to " + destTitle);
+        account.LogJournalEntry(year, amount, "Withdrawn and transferred to " + destTitle, destTitle);
     } else {
-        account.LogJournalEntry(year, amount, "Withdrawn for transfer to " + destTitle);
+        account.LogJournalEntry(year, amount, "Withdrawn for transfer to " + destTitle, destTitle);
     }
 }
 
@@ -535,11 +536,11 @@ Currency ChargeTransferGift(CalcContext& ctx, Integer year, Account& account, co
     } else {
         if (jointOwner != nullptr && givers[0].giftTax > Currency()) {
             account.LogJournalEntry(year, givers[0].giftTax,
-                                    "Gift tax payment from " + jointOwner->Title);
+                                    "Gift tax payment from " + jointOwner->Title, jointOwner->Title);
         }
         account.LogJournalEntry(year, givers[count - 1].giftTax,
-                                "Gift tax payment from " + owner->Title);
-        account.LogJournalEntry(year, totalNetGifts, "Net transfer to " + destTitle);
+                                "Gift tax payment from " + owner->Title, owner->Title);
+        account.LogJournalEntry(year, totalNetGifts, "Net transfer to " + destTitle, destTitle);
         ctx.Results().LogEstateEntry(
             year, totalNetGifts,
             "Net transferred to " + destTitle + " from " + giverText + ", gift tax shown below");
@@ -650,7 +651,7 @@ bool ReceiveMoneyTransfer(CalcContext& ctx, Currency amount, const std::string& 
         Currency required;
         RunAccountPhase(ctx, destination, phase::RECEIVEMONEYTRANSFERS, year, collected, required, amount);
         destination.LogJournalEntry(year, amount,
-                                    "Received money transfer from " + source.Title + journalSuffix);
+                                    "Received money transfer from " + source.Title + journalSuffix, source.Title);
         return true;
     }
     if (!found.IsAccount()) {

@@ -96,12 +96,17 @@ std::string SheetNameForTitle(const std::string& title) {
 
 void ExcelExporter::OpenExcel() {
     open_ = true;
-    exportFailed_ = false;
+    outcome_ = Outcome::Completed();
 }
 
 void ExcelExporter::CloseExcel() { open_ = false; }
 
 void ExcelExporter::ShowFailure(const std::string& text) { host_.ShowMessage(text, mb::Exclamation, kAppTitle); }
+
+void ExcelExporter::Fail(const std::string& text) {
+    ShowFailure(text);
+    outcome_ = Outcome::Failed(text);
+}
 
 Worksheet* ExcelExporter::CreateWorksheet(const std::string& title) {
     const std::string name = SheetNameForTitle(title);
@@ -122,13 +127,13 @@ Worksheet* ExcelExporter::CreateWorksheet(const std::string& title) {
         }
         return &workbook_->AddSheet(name);
     } catch (const std::exception& e) {
-        ShowFailure("Excel CreateWorksheet Failed\n" + NumberAndDescription(e));
+        Fail("Excel CreateWorksheet Failed\n" + NumberAndDescription(e));
         return nullptr;
     }
 }
 
-void ExcelExporter::ExportObject(Plan& plan, const ExportedWindow& window, const ExportEnvironment& environment) {
-    if (exportFailed_) return;
+Outcome ExcelExporter::ExportObject(Plan& plan, const ExportedWindow& window, const ExportEnvironment& environment) {
+    if (!outcome_) return outcome_;
     header_ = ExportHeaderLine(plan, environment.CurrentFileName);
     ticks_ = window.Ticks;
     estate_ = environment.EstateTotals;
@@ -136,21 +141,14 @@ void ExcelExporter::ExportObject(Plan& plan, const ExportedWindow& window, const
     const std::string& title = window.Title;
     if (title == kOutlineTitle) {
         Worksheet* sheet = CreateWorksheet(title);
-        if (sheet == nullptr) {
-            exportFailed_ = true;
-            return;
-        }
-        ExportOutline(*sheet, plan);
-        return;
+        if (sheet != nullptr) ExportOutline(*sheet, plan);
+        return outcome_;
     }
 
     const FoundObject found = FindObjectByTitle(plan, title);
-    if (!found.PlanResults && !found.MonteCarloResults && !found.Acct) return;
+    if (!found.PlanResults && !found.MonteCarloResults && !found.Acct) return outcome_;
     Worksheet* sheet = CreateWorksheet(title);
-    if (sheet == nullptr) {
-        exportFailed_ = true;
-        return;
-    }
+    if (sheet == nullptr) return outcome_;
 
     if (found.PlanResults) {
         PLANRESULTS& results = *found.PlanResults;
@@ -187,6 +185,7 @@ void ExcelExporter::ExportObject(Plan& plan, const ExportedWindow& window, const
             ExportGrid(*sheet, account.Title, journal, grid_kind::AccountJournal, 3);
         }
     }
+    return outcome_;
 }
 
 // ---- Tables and charts -----------------------------------------------------------------------
@@ -258,8 +257,7 @@ bool ExcelExporter::ExportGrid(Worksheet& sheet, const std::string& objectTitle,
             ExportMonteCarloChart(sheet);
         return true;
     } catch (const std::exception& e) {
-        exportFailed_ = true;
-        ShowFailure("Excel Operation Failed\nWS=" + sheet.Name + "\n" + NumberAndDescription(e));
+        Fail("Excel Operation Failed\nWS=" + sheet.Name + "\n" + NumberAndDescription(e));
         return false;
     }
 }
@@ -298,8 +296,7 @@ bool ExcelExporter::ExportSimulationSummary(Worksheet& sheet, const MonteCarlo& 
         Cursor.GridRow = last + 1;
         return true;
     } catch (const std::exception& e) {
-        exportFailed_ = true;
-        ShowFailure("Excel Operation Failed\nWS=" + sheet.Name + "\n" + NumberAndDescription(e));
+        Fail("Excel Operation Failed\nWS=" + sheet.Name + "\n" + NumberAndDescription(e));
         return false;
     }
 }
@@ -599,25 +596,28 @@ bool ExcelExporter::WriteWorkbook(const std::filesystem::path& path, std::string
     return WriteXlsx(*workbook_, path, error);
 }
 
-bool ExportSelectedWindow(ExcelExporter& exporter, Plan& plan, const ExportedWindow& window,
-                          const ExportEnvironment& environment) {
-    exporter.OpenExcel();
-    exporter.ExportObject(plan, window, environment);
-    const bool ok = !exporter.ExportFailed();
-    exporter.CloseExcel();
-    return ok;
-}
-
-bool ExportAllVisibleWindows(ExcelExporter& exporter, Plan& plan, const std::vector<ExportedWindow>& windows,
+Outcome ExportSelectedWindow(ExcelExporter& exporter, Plan& plan, const ExportedWindow& window,
                              const ExportEnvironment& environment) {
     exporter.OpenExcel();
-    for (const ExportedWindow& window : windows) {
-        if (exporter.ExportFailed()) break;
-        exporter.ExportObject(plan, window, environment);
-    }
-    const bool ok = !exporter.ExportFailed();
+    Outcome outcome = exporter.ExportObject(plan, window, environment);
     exporter.CloseExcel();
-    return ok;
+    return outcome;
+}
+
+Outcome ExportAllVisibleWindows(ExcelExporter& exporter, Plan& plan, const std::vector<ExportedWindow>& windows,
+                                const ExportEnvironment& environment, const CancelToken* cancel) {
+    exporter.OpenExcel();
+    Outcome outcome = exporter.CommandOutcome();
+    for (const ExportedWindow& window : windows) {
+        if (cancel != nullptr && cancel->Cancelled()) {
+            outcome = Outcome::Stopped();
+            break;
+        }
+        outcome = exporter.ExportObject(plan, window, environment);
+        if (!outcome) break;
+    }
+    exporter.CloseExcel();
+    return outcome;
 }
 
 }  // namespace kel

@@ -14,6 +14,7 @@
 
 #include "core/currency.h"
 #include "core/host.h"
+#include "core/outcome.h"
 #include "engine/plan_results.h"
 #include "export/workbook.h"
 #include "model/plan.h"
@@ -81,22 +82,24 @@ public:
     // Failures are shown through the host.
     explicit ExcelExporter(Host& host) : host_(host) {}
 
-    // Opens the connection for one export command and clears ExportFailed. The workbook made by
-    // earlier commands stays.
+    // Opens the connection for one export command, which starts out completed. The workbook made
+    // by earlier commands stays.
     void OpenExcel();
     // Ends the command's connection; the workbook stays in memory and is not written.
     void CloseExcel();
     bool IsOpen() const { return open_; }
-    // Set when a sheet could not be made or a table not exported; further exports do nothing
-    // until the next OpenExcel.
-    bool ExportFailed() const { return exportFailed_; }
+    // How the command has gone so far: failed (with the message the user was shown) once a sheet
+    // could not be made or a table not exported, after which further exports do nothing until the
+    // next OpenExcel.
+    const Outcome& CommandOutcome() const { return outcome_; }
 
     // A window's export: the outline for "Outline", else the results object of that title (none
-    // found: nothing). Accounts get their yearly table and their journal on one sheet.
-    void ExportObject(Plan& plan, const ExportedWindow& window, const ExportEnvironment& environment);
+    // found: nothing). Accounts get their yearly table and their journal on one sheet. Returns the
+    // command's outcome after it.
+    Outcome ExportObject(Plan& plan, const ExportedWindow& window, const ExportEnvironment& environment);
 
     // The sheet for a title: the sheet of that name emptied of cells and charts, or a new one.
-    // Null after a failure, which was shown.
+    // Null after a failure, which was shown and fails the command.
     Worksheet* CreateWorksheet(const std::string& title);
 
     // One table of the given kind (row 0 the header), written from row 20 (a journal one row under
@@ -130,6 +133,8 @@ public:
 
 private:
     void ShowFailure(const std::string& text);
+    // Shows the failure and fails the command with it.
+    void Fail(const std::string& text);
     void ExportYearlyChart(Worksheet& sheet, const std::string& title, const ResultTable& table,
                            const std::vector<YearlyDataRecord>& years, int kind, int columns);
     void ExportEstatePie(Worksheet& sheet);
@@ -138,7 +143,7 @@ private:
 
     Host& host_;
     bool open_ = false;
-    bool exportFailed_ = false;
+    Outcome outcome_ = Outcome::Completed();
     std::unique_ptr<Workbook> workbook_;
 
     // The export under way.
@@ -155,10 +160,11 @@ void ColorPieSlices(Chart& chart, const Worksheet& sheet, const std::vector<std:
                     const std::vector<int>& colorIndexes);
 
 // The main window's two export commands. Each opens and closes the connection around the windows'
-// exports; Export All Visible stops at the first failure. True when nothing failed.
-bool ExportSelectedWindow(ExcelExporter& exporter, Plan& plan, const ExportedWindow& window,
-                          const ExportEnvironment& environment);
-bool ExportAllVisibleWindows(ExcelExporter& exporter, Plan& plan, const std::vector<ExportedWindow>& windows,
+// exports and returns the command's outcome. Export All Visible stops at the first failure, and
+// before the next window once `cancel` (when given) is cancelled.
+Outcome ExportSelectedWindow(ExcelExporter& exporter, Plan& plan, const ExportedWindow& window,
                              const ExportEnvironment& environment);
+Outcome ExportAllVisibleWindows(ExcelExporter& exporter, Plan& plan, const std::vector<ExportedWindow>& windows,
+                                const ExportEnvironment& environment, const CancelToken* cancel = nullptr);
 
 }  // namespace kel

@@ -73,7 +73,8 @@ Integer Account::UboundYearlyData() const { return Ubound(yearlyData_); }
 
 void Account::PostYearlyData(Integer Index, const YearlyDataRecord& data) { At(yearlyData_, Index) = data; }
 
-void Account::LogJournalEntry(Integer CurrentYear, Currency Amount, const std::string& TheEvent) {
+void Account::LogJournalEntry(Integer CurrentYear, Currency Amount, const std::string& TheEvent,
+                              const std::string& Counterpart) {
     if (!KeepResultRecords) return;
     JournalEntry entry;
     entry.CurrentYear = CurrentYear;
@@ -83,6 +84,7 @@ void Account::LogJournalEntry(Integer CurrentYear, Currency Amount, const std::s
         entry.Amount = Amount;
         if (CurrentYear == 0) entry.Kind = JournalEvent::Warning;
     }
+    entry.Counterpart = Counterpart;
     entry.TheEvent = TheEvent;
     LogJournalEntry(std::move(entry));
 }

@@ -163,19 +163,16 @@ public:
     // An Index outside the array throws std::out_of_range.
     void PostYearlyData(Integer Index, const YearlyDataRecord& data);
     // Appends an entry to the journal. An Amount of exactly -1 is an event without an amount (a
-    // notice); an entry outside a plan year (year 0) is a warning.
-    void LogJournalEntry(Integer CurrentYear, Currency Amount, const std::string& TheEvent);
+    // notice); an entry outside a plan year (year 0) is a warning. `Counterpart` names the other
+    // account or person of a movement where the caller knows it.
+    void LogJournalEntry(Integer CurrentYear, Currency Amount, const std::string& TheEvent,
+                         const std::string& Counterpart = std::string());
     void LogJournalEntry(JournalEntry entry);
 
     // The year-end step shared by every calculator: count the year, grow the yearly data in steps
     // of 20 and post the year's figures at the new count, with the account's year totals (income,
     // receipts, tax payments, transfers) as they stand.
     void PostYearEnd(const YearlyDataRecord& data);
-    // The form the pension calculator still calls: it names its heading and formats the year's
-    // row itself, but tables are made from the figures, so both texts are dropped.
-    void PostYearEnd(const std::string& /*heading*/, const std::string& /*row*/, const YearlyDataRecord& data) {
-        PostYearEnd(data);
-    }
     // Start of a calculation: discard the old records.
     void ResetResultRecords();
     // End of a calculation: trim the yearly data to its record count.

@@ -450,7 +450,7 @@ TEST_F(OutlineWindowTest, ResultsAreReadableAtOnceAndKeepTheUsersArrangement) {
     QMdiArea* area = window_->MdiArea();
     EXPECT_EQ(area->activeSubWindow(), FrameOf(combined));
     EXPECT_EQ(FrameOf(combined)->geometry(), QRect(QPoint(0, 0), area->viewport()->size()));
-    QTableWidget* table = combined->GridView();
+    QTableView* table = combined->GridView();
     const int rows = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
     EXPECT_GE(rows, 20) << "table " << table->viewport()->height() << " px high";
     // The graph grows with the window too.

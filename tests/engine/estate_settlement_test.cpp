@@ -485,6 +485,15 @@ TEST(LastPrincipalsEstate, GiftsBequestsAndTaxInTheEstateJournal) {
               (std::vector<std::string>{
                   "2031\t742,500\tReceived money transfer from Pat's Savings. Estate tax due."}));
     EXPECT_EQ(kims.YearsEndingBalance, Money(742500));
+    // Each movement names its other side: the transfer and the benefits their receivers, the
+    // received benefit the paying account; the death and the opening balance name nobody.
+    const auto counterparts = [](const Account& account) {
+        std::vector<std::string> names;
+        for (const JournalEntry& entry : account.Journal()) names.push_back(entry.Counterpart);
+        return names;
+    };
+    EXPECT_EQ(counterparts(savings), (std::vector<std::string>{"Kim", "", "", "Kim's Account", "Kim"}));
+    EXPECT_EQ(counterparts(kims), (std::vector<std::string>{"Pat's Savings"}));
 
     // Taxable: 5,000 given over the exclusion + 1,485,000 bequeathed = 1,490,000. The old law's
     // exemption of 1,000,000 falls in the 40 % bracket: 490,000 x 0.400000006 = 196,000.0029.

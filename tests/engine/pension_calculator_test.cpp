@@ -63,7 +63,7 @@ TEST_F(PensionPlan, SingleLifePaymentIsIndexedYearlyAndStopsInTheYearTheOwnerIsF
     EXPECT_TRUE(p.host.Messages().empty());
 
     EXPECT_EQ(YearEndLines(pension),
-              (std::vector<std::string>{kPensionYearEndHeader, "2030\t10,000\t2,000\t8,000",
+              (std::vector<std::string>{kPensionYearEndLineHeader, "2030\t10,000\t2,000\t8,000",
                                         "2031\t10,200\t2,040\t8,160", "2032\t10,404\t2,080\t8,324",
                                         "2033\t10,612\t2,122\t8,490", "2034\t10,824\t2,164\t8,660",
                                         "2035\t11,041\t2,208\t8,833", "2036\t0\t0\t0"}));
@@ -224,7 +224,7 @@ TEST_F(PensionYears, ContingentSurvivorGetsItsShareIndexedOrFrozenAtTheLevelBefo
         }
         RunAccountPhase(ctx, pension, phase::FINISHCALCULATION, 2035, collected, required);
         EXPECT_EQ(YearEndLines(pension),
-                  (std::vector<std::string>{kPensionYearEndHeader, "2030\t20,000\t4,000\t16,000",
+                  (std::vector<std::string>{kPensionYearEndLineHeader, "2030\t20,000\t4,000\t16,000",
                                             "2031\t20,600\t4,120\t16,480", "2032\t21,218\t4,243\t16,975",
                                             c.row2033, c.row2034}));
         // The collected payout takes whole amounts.

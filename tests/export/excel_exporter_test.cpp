@@ -512,10 +512,12 @@ TEST_F(ExportFailures, ExportAllVisibleStopsAfterASheetThatCannotBeMade) {
     AddAssetWithResults("Savings");
     const std::vector<ExportedWindow> windows = {
         {"Combined Yearly Results", {}}, {"Stocks/Bonds", {}}, {"Savings", {}}, {"Estate Planning Results", {}}};
-    EXPECT_FALSE(ExportAllVisibleWindows(exporter, plan, windows, env));
+    const Outcome outcome = ExportAllVisibleWindows(exporter, plan, windows, env);
     ASSERT_EQ(host.Messages().size(), 1u);
     const RecordedMessage& m = host.Messages()[0];
     EXPECT_EQ(m.text.rfind("Excel CreateWorksheet Failed\n1004 - ", 0), 0u) << m.text;
+    EXPECT_TRUE(outcome.IsFailed());
+    EXPECT_EQ(outcome.Reason(), m.text);
     EXPECT_EQ(m.title, "Kelvandrum");
     EXPECT_EQ(m.buttons, mb::Exclamation);
     EXPECT_EQ(SheetNames(), (Names{"Combined Yearly Results"}));
@@ -525,13 +527,30 @@ TEST_F(ExportFailures, ExportAllVisibleStopsAfterASheetThatCannotBeMade) {
     EXPECT_EQ(SheetNames(), (Names{"Combined Yearly Results", "Savings"}));
 }
 
+TEST_F(ExportFailures, ACancelledTokenStopsExportAllVisibleBeforeItsNextWindow) {
+    AddPlanResults();
+    AddAssetWithResults("Savings");
+    const std::vector<ExportedWindow> windows = {{"Combined Yearly Results", {}}, {"Savings", {}}};
+    CancelToken cancel;
+    EXPECT_TRUE(ExportAllVisibleWindows(exporter, plan, windows, env, &cancel).IsCompleted());
+    EXPECT_EQ(SheetNames(), (Names{"Combined Yearly Results", "Savings"}));
+
+    cancel.Cancel();
+    exporter.CloseWorkbook();
+    const Outcome outcome = ExportAllVisibleWindows(exporter, plan, windows, env, &cancel);
+    EXPECT_TRUE(outcome.IsStopped());
+    EXPECT_EQ(exporter.ActiveWorkbook(), nullptr);
+    EXPECT_TRUE(host.Messages().empty());
+}
+
 TEST_F(ExportFailures, AnExportWithoutAnOpenConnectionMakesNoSheet) {
     AddAssetWithResults("Savings");
-    exporter.ExportObject(plan, {"Savings", {}}, env);
-    EXPECT_TRUE(exporter.ExportFailed());
+    const Outcome outcome = exporter.ExportObject(plan, {"Savings", {}}, env);
+    EXPECT_TRUE(outcome.IsFailed());
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0].text,
               "Excel CreateWorksheet Failed\n91 - Object variable or With block variable not set");
+    EXPECT_EQ(outcome.Reason(), host.Messages()[0].text);
     EXPECT_EQ(exporter.ActiveWorkbook(), nullptr);
 }
 
@@ -543,14 +562,15 @@ TEST_F(ExportFailures, AFailedSheetOperationAbandonsTheTableAndStopsFurtherExpor
     // A table so wide that its chart's data block would lie right of the sheet's last column.
     const ResultTable rows = {{TextCell("Year")}, {YearCell(2030)}};
     EXPECT_FALSE(exporter.ExportGrid(*sheet, "Savings", rows, grid_kind::CombinedResults, kMaxSheetColumns - 3));
-    EXPECT_TRUE(exporter.ExportFailed());
+    EXPECT_TRUE(exporter.CommandOutcome().IsFailed());
     ASSERT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(host.Messages()[0].text,
               "Excel Operation Failed\nWS=Savings\n1004 - Application-defined or object-defined error: no cell at "
               "row 20, column 16386");
-    // The table was written before the failure; the next window is not exported.
+    // The table was written before the failure; the next window is not exported and the command
+    // stays failed with the first reason.
     ExpectNumber(*sheet, 21, 1, 2030);
-    exporter.ExportObject(plan, {"Savings", {}}, env);
+    EXPECT_EQ(exporter.ExportObject(plan, {"Savings", {}}, env).Reason(), host.Messages()[0].text);
     EXPECT_EQ(host.Messages().size(), 1u);
     exporter.CloseExcel();
 }

@@ -109,7 +109,7 @@ protected:
     }
 
     bool Export(const std::string& title, GraphSeriesTicks ticks = {}) {
-        return ExportSelectedWindow(exporter, plan, ExportedWindow{title, ticks}, env);
+        return ExportSelectedWindow(exporter, plan, ExportedWindow{title, ticks}, env).IsCompleted();
     }
 
     ScriptedHost host;
