@@ -66,6 +66,8 @@ FoundObject FindObjectByTitle(Plan& plan, const std::string& title) {
 }
 
 TitleIndexScope::TitleIndexScope(Plan& plan) : plan_(plan), previous_(plan.Titles) {
+    // An index already in force (a simulation's, around all its trials) serves this scope too.
+    if (previous_) return;
     auto index = std::make_shared<TitleIndex>();
     index->first.reserve(static_cast<std::size_t>(plan.Persons.Count() + plan.AccountCount()));
     for (auto& p : plan.Persons) {

@@ -48,7 +48,8 @@ struct TitleIndex {
 // While it lives, FindObjectByTitle looks titles up in a table built once from the plan instead of
 // searching the collections: a calculation asks for the same titles many times a year. Titles and
 // collections must not change meanwhile; a look-up that finds an object whose title no longer
-// matches searches the collections instead.
+// matches searches the collections instead. Inside another scope on the same plan it reuses that
+// scope's table.
 class TitleIndexScope {
 public:
     explicit TitleIndexScope(Plan& plan);

@@ -239,6 +239,9 @@ void Simulation::Work() {
     copiesMade_.count_down();
     CalcSession session = session_;
     WorkerHost host(*this);
+    // Every trial of this copy looks its titles up in one table.
+    std::optional<TitleIndexScope> titles;
+    if (copy) titles.emplace(*copy);
     int started = 0;
     while (copy) {
         Plan& plan = *copy;
