@@ -35,7 +35,8 @@ Currency ChargeCurrentLawGift(CalcContext& ctx, PERSON& giver, RecipientSerial r
                               Currency gift) {
     // The place that charges the tax sees one transfer at a time: the part of it above what is
     // left of this recipient's exclusion from this giver this year is what counts.
-    const Currency exclusion = CurrentLawAnnualExclusion(ctx, year);
+    // The driver set the year's exclusion before the year's transfers.
+    const Currency exclusion = ctx.AnnualGiftExclusion;
     const Currency givenBefore = ctx.CurrentLaw.AddYearsGift(giver.RecipientIndex, recipient, year, gift);
     const Currency left = givenBefore < exclusion ? exclusion - givenBefore : Currency();
     if (gift <= left) return Currency();

@@ -16,6 +16,7 @@
 #include "engine/plan_checks.h"
 #include "engine/plan_results.h"
 #include "model/registry.h"
+#include "rules/current_law.h"
 
 namespace kel {
 
@@ -561,8 +562,9 @@ bool ProjectYear(CalcContext& ctx, Integer year) {
     ctx.run.Year = year;
     ShowYearProgress(ctx, year);
     SetYearsRequiredPayout(ctx, year);
-    // The gift exclusion is only read by the estate steps, which a lean trial skips.
-    if (!ctx.LeanTrial) IndexGiftExclusion(ctx, year);
+    // Under the acts the gift exclusion is only read by the estate steps, which a lean trial skips;
+    // under current law every gift's tax depends on it.
+    if (!ctx.LeanTrial || UnderCurrentLaw(ctx)) IndexGiftExclusion(ctx, year);
     ctx.Monitor->ClearCumulativePaymentToRecipients();
     if (!RunYearsPhases(ctx, year) || !FundTheYearsPayout(ctx, year)) return false;
     SettleTheYear(ctx, year);
@@ -828,18 +830,10 @@ void IndexGiftExclusion(CalcContext& ctx, Integer year) {
         ctx.AnnualGiftExclusion = CurrentLawAnnualExclusion(ctx, year);
         return;
     }
-    if (year < run.GiftExclusionBaseYear) return;
-    const double grown = ctx.AnnualGiftExclusion.ToDouble() *
-                         std::pow(1.0 + static_cast<double>(ctx.Params().CostOfLivingAdjustment),
-                                  year - run.GiftExclusionBaseYear);
-    Currency candidate;
-    if (!Currency::TryFromDouble(std::trunc(grown), candidate)) return;
-    const std::int64_t whole = candidate.Raw() / Currency::kScale;
-    candidate = Currency::FromWhole(whole - whole % 1000);
-    if (candidate > ctx.AnnualGiftExclusion) {
-        ctx.AnnualGiftExclusion = candidate;
-        run.GiftExclusionBaseYear = year;
-    }
+    const AnnualGiftExclusionIndex indexed = IndexAnnualGiftExclusion(
+        {ctx.AnnualGiftExclusion, run.GiftExclusionBaseYear}, year, ctx.Params().CostOfLivingAdjustment);
+    ctx.AnnualGiftExclusion = indexed.Amount;
+    run.GiftExclusionBaseYear = static_cast<Integer>(indexed.BaseYear);
 }
 
 }  // namespace kel

@@ -4,6 +4,7 @@
 // 2026, 40 % above 1,000,000 on the unified schedule.
 
 #include "engine/current_law_taxes.h"
+#include "engine/driver.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,8 @@ TEST(CurrentLawGifts, ALifetimeTotalAboveTheExclusionBearsFortyPercentUntilIndex
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(s.year) + " " + s.to->Title);
+        // As at the start of each plan year.
+        IndexGiftExclusion(ctx, static_cast<Integer>(s.year));
         EXPECT_EQ(ChargeCurrentLawGift(ctx, pat, s.to->RecipientIndex, s.year, Money(s.gift)), Money(s.tax));
     }
     EXPECT_EQ(ctx.CurrentLaw.Of(pat.RecipientIndex).CountedLifetimeGifts, Money(15531000));
