@@ -52,30 +52,40 @@ inline kel::ASSET& AddAsset(kel::Plan& plan, const char* title, const char* owne
     return a;
 }
 
-// A couple of 55 and 53 in 2030 with seven assets (one an irrevocable trust), living to 95.
-inline void BuildCouplesPlan(kel::Plan& plan, bool withTrust = true) {
+// The parameters both benchmark plans share: start in 2030, 3 % cost of living, 6 % earnings, 22 %
+// federal and 5 % state tax.
+inline kel::Parameters& AddParameters(kel::Plan& plan, const char* title, double buyingPower, int payoutStartYear,
+                                      const char* surplusDestination) {
     kel::Parameters& p = *plan.ParametersCollection.AddNewItem();
-    p.Title = "Benchmark couple";
-    p.PlanYearlyBuyingPower = Currency::FromDouble(60000);
+    p.Title = title;
+    p.PlanYearlyBuyingPower = Currency::FromDouble(buyingPower);
     p.PlanCalculationStartYear = 2030;
-    p.PlanPayoutStartYear = 2040;
+    p.PlanPayoutStartYear = payoutStartYear;
     p.CostOfLivingAdjustment = 0.03f;
     p.YourEstimatedROI = 0.06f;
     p.YourFederalTaxRate = 0.22f;
     p.YourStateTaxRate = 0.05f;
-    p.SurplusPayoutDestinationTitle = "Joint Brokerage";
+    p.SurplusPayoutDestinationTitle = surplusDestination;
+    return p;
+}
 
-    auto person = [&](const char* title, int birthYear) {
-        kel::PERSON& person = *plan.Persons.AddNewItem();
-        person.Title = title;
-        person.BirthDate = kel::Date::FromYmd(birthYear, 4, 1);
-        person.LifeExpectancy = 95;
-        person.IsASpouse = true;
-        person.IsASourceOfPayoutFunds = true;
-        person.ExpensesReductionRate = 0.2f;
-    };
-    person("Alex", 1975);  // 55 in 2030: plan years 2030..2072
-    person("Sam", 1977);
+// A person born on 1 April of `birthYear`; a principal is also a source of payout funds.
+inline kel::PERSON& AddPerson(kel::Plan& plan, const std::string& title, int birthYear, int lifeExpectancy,
+                              bool principal) {
+    kel::PERSON& person = *plan.Persons.AddNewItem();
+    person.Title = title;
+    person.BirthDate = kel::Date::FromYmd(birthYear, 4, 1);
+    person.LifeExpectancy = static_cast<kel::Integer>(lifeExpectancy);
+    person.IsASpouse = principal;
+    person.IsASourceOfPayoutFunds = principal;
+    return person;
+}
+
+// A couple of 55 and 53 in 2030 with seven assets (one an irrevocable trust), living to 95.
+inline void BuildCouplesPlan(kel::Plan& plan, bool withTrust = true) {
+    AddParameters(plan, "Benchmark couple", 60000, 2040, "Joint Brokerage");
+    AddPerson(plan, "Alex", 1975, 95, true).ExpensesReductionRate = 0.2f;  // 55 in 2030: plan years 2030..2072
+    AddPerson(plan, "Sam", 1977, 95, true).ExpensesReductionRate = 0.2f;
 
     AddAsset(plan, "Joint Brokerage", "Alex", "Sam", 400000);
     AddAsset(plan, "Alex Savings", "Alex", "", 80000);

@@ -28,32 +28,14 @@ const kel::Date kToday = kel::Date::FromYmd(2029, 3, 1);
 // 500 a year to account i + 1 (the other spouse's: not a gift), and the first ten also 1,000 to
 // heir i. More gifts would not fit the estate journal, which holds 32,766 lines.
 void BuildScalePlan(kel::Plan& plan, int persons, int accounts) {
-    kel::Parameters& p = *plan.ParametersCollection.AddNewItem();
-    p.Title = "Scale";
-    p.PlanYearlyBuyingPower = Currency::FromDouble(40000);
-    p.PlanCalculationStartYear = 2030;
-    p.PlanPayoutStartYear = 2035;
-    p.CostOfLivingAdjustment = 0.03f;
-    p.YourEstimatedROI = 0.06f;
-    p.YourFederalTaxRate = 0.22f;
-    p.YourStateTaxRate = 0.05f;
+    kel::Parameters& p = bench::AddParameters(plan, "Scale", 40000, 2035, "Account 1");
     p.ROIsd = 0.12f;
     p.COLAsd = 0.01f;
     p.Seed = 123;
-    p.SurplusPayoutDestinationTitle = "Account 1";
-
-    auto person = [&](const std::string& title, int birthYear, bool spouse) {
-        kel::PERSON& person = *plan.Persons.AddNewItem();
-        person.Title = title;
-        person.BirthDate = kel::Date::FromYmd(birthYear, 4, 1);
-        person.LifeExpectancy = 90;
-        person.IsASpouse = spouse;
-        person.IsASourceOfPayoutFunds = spouse;
-    };
-    person("Alex", 1975, true);
-    person("Sam", 1977, true);
+    bench::AddPerson(plan, "Alex", 1975, 90, true);
+    bench::AddPerson(plan, "Sam", 1977, 90, true);
     const int heirs = persons - 2;
-    for (int i = 1; i <= heirs; ++i) person("Heir " + std::to_string(i), 2000, false);
+    for (int i = 1; i <= heirs; ++i) bench::AddPerson(plan, "Heir " + std::to_string(i), 2000, 90, false);
 
     for (int i = 1; i <= accounts; ++i) {
         const std::string title = "Account " + std::to_string(i);
