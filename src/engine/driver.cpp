@@ -205,21 +205,19 @@ std::uint64_t AppliedWithoutInstructions(const Account& a) {
     return applied;
 }
 
-// What the calculators do with an account that has none of the phase's instructions: the cost
-// routine counts the living principals (marking those at life expectancy dead) and pays nothing,
-// leaving the running total a whole amount; an asset or IRA names its owner as the beneficial
-// owner for transfers and fixed payouts, and a fixed payout of nothing leaves the collected total
-// a whole amount. An asset whose withdrawals are not allowed takes no part in fixed payouts.
+// What the calculators do with an account that has none of the phase's instructions. The cost
+// routines are the calculators' own, without the dispatch (with no costs they only count the
+// living principals); an asset or IRA names its owner as the beneficial owner for transfers and
+// fixed payouts, and a fixed payout of nothing leaves the collected total a whole amount. An asset
+// whose withdrawals are not allowed takes no part in fixed payouts.
 void ApplyWithoutInstructions(CalcContext& ctx, Account& a, Integer code, Integer year, Currency& collected,
                               Currency& required) {
     switch (code) {
         case phase::COVERMANDATEDPAYMENTS:
-            CountLivingSpouses(ctx, year);
-            required = required.Int();
+            CoverMandatedCosts(ctx, a, code, year, required);
             break;
         case phase::PAYMANDATEDPAYMENTS:
-            CountLivingSpouses(ctx, year);
-            collected = collected.Int();
+            PayMandatedCosts(ctx, a, code, year, collected);
             break;
         case phase::PAYMONEYTRANSFERSTOACCOUNTS:
         case phase::PAYMONEYTRANSFERSTOPERSONS:
