@@ -65,9 +65,10 @@ FoundObject FindObjectByTitle(Plan& plan, const std::string& title) {
     return found;
 }
 
-TitleIndexScope::TitleIndexScope(Plan& plan) : plan_(plan), previous_(plan.Titles) {
+TitleIndexScope::TitleIndexScope(Plan& plan, int fewestObjects) : plan_(plan), previous_(plan.Titles) {
     // An index already in force (a simulation's, around all its trials) serves this scope too.
     if (previous_) return;
+    if (plan.Persons.Count() + plan.AccountCount() < fewestObjects) return;
     auto index = std::make_shared<TitleIndex>();
     index->first.reserve(static_cast<std::size_t>(plan.Persons.Count() + plan.AccountCount()));
     for (auto& p : plan.Persons) {

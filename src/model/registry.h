@@ -49,10 +49,12 @@ struct TitleIndex {
 // searching the collections: a calculation asks for the same titles many times a year. Titles and
 // collections must not change meanwhile; a look-up that finds an object whose title no longer
 // matches searches the collections instead. Inside another scope on the same plan it reuses that
-// scope's table.
+// scope's table. A plan of fewer than `fewestObjects` persons and accounts is searched as it is:
+// comparing a few titles costs less than hashing one.
 class TitleIndexScope {
 public:
-    explicit TitleIndexScope(Plan& plan);
+    static constexpr int kFewestIndexedObjects = 32;
+    explicit TitleIndexScope(Plan& plan, int fewestObjects = kFewestIndexedObjects);
     ~TitleIndexScope();
     TitleIndexScope(const TitleIndexScope&) = delete;
     TitleIndexScope& operator=(const TitleIndexScope&) = delete;

@@ -407,7 +407,7 @@ TEST_F(RegistryTest, TheTitleIndexFindsWhatTheSearchFinds) {
     AddAsset("Sam", "Sam");
     ASSET& savings = AddAsset("Savings", "Sam");
     {
-        const TitleIndexScope titles(plan);
+        const TitleIndexScope titles(plan, 0);  // indexed however small the plan
         EXPECT_EQ(FindObjectByTitle(plan, "Sam").Person, &sam);
         EXPECT_EQ(FindObjectByTitle(plan, "Savings").Acct, &savings);
         EXPECT_FALSE(FindObjectByTitle(plan, "savings").Found());
