@@ -3,6 +3,7 @@
 
 #include "core/formats.h"
 #include "engine/calc_context.h"
+#include "engine/current_law_income.h"
 #include "engine/driver.h"
 #include "engine/phase_codes.h"
 #include "model/registry.h"
@@ -63,12 +64,11 @@ Currency TaxOnWithdrawal(CalcContext& ctx, Integer code, Currency amount, Intege
     switch (account.Kind()) {
         case AccountKind::Pension: {
             if (account.As<PENSION>()->SocialSecurityBenefit) {
-                if (ctx.GrossedUpPayout > SocialSecurityUpperThreshold) {
-                    tax = Currency::FromDouble(static_cast<double>(SocialSecurityUpperShare) *
-                                               amount.ToDouble() * static_cast<double>(rate));
-                } else if (ctx.GrossedUpPayout > SocialSecurityLowerThreshold) {
-                    tax = Currency::FromDouble(static_cast<double>(SocialSecurityLowerShare) *
-                                               amount.ToDouble() * static_cast<double>(rate));
+                const Single share =
+                    SocialSecurityTaxedShare(SocialSecurityThresholdsInYear(ctx, year), ctx.GrossedUpPayout);
+                if (share > 0) {
+                    tax = Currency::FromDouble(static_cast<double>(share) * amount.ToDouble() *
+                                               static_cast<double>(rate));
                 }
             } else {
                 tax = ctx.Monitor->PostPaymentToRecipient(ctx, account.CurrentBeneficialOwner, year, amount,

@@ -9,6 +9,7 @@
 #include "core/formats.h"
 #include "engine/account_calculators.h"
 #include "engine/account_records.h"
+#include "engine/current_law_income.h"
 #include "engine/estate_settlement.h"
 #include "engine/money_movement.h"
 #include "engine/payout_funding.h"
@@ -747,7 +748,7 @@ void ResetPersonsAlive(CalcContext& ctx) {
 
 void SetupPlanTaxRates(CalcContext& ctx) {
     const Parameters& p = ctx.Params();
-    ctx.PlanCapitalGainRate = ctx.TaxSwitches.CapitalGainRateForFederalRate(p.YourFederalTaxRate);
+    ctx.PlanCapitalGainRate = PlanCapitalGainRateFor(ctx);
     Single combined = 0;
     if (p.YourFederalTaxRate >= 0) combined += p.YourFederalTaxRate;
     if (p.YourStateTaxRate >= 0) combined += p.YourStateTaxRate;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/calc_context.h"
+#include "engine/current_law_income.h"
 #include "engine/death_benefits.h"
 #include "engine/driver.h"
 #include "model/accounts.h"
@@ -41,6 +42,10 @@ void SetIRADistributionRules(CalcContext& ctx, Integer year, IRA& ira) {
     const int age = year - owner->BirthDate.Year();
     IRAWithdrawalRules rules{ira.OwnerYearsLeft, ira.MayWithdraw, ira.MustWithdraw};
     ApplyIRAWithdrawalAges(age, owner->BirthDate.Month(), owner->LifeExpectancy, ira.RothIRA, rules);
+    // Today's law begins at 70 1/2, 72, 73 or 75 by the owner's birth date.
+    if (UnderCurrentLaw(ctx) && !ira.RothIRA) {
+        rules.MustWithdraw = ira.MustWithdraw || CurrentLawDistributionsRequired(*owner, year);
+    }
     ira.OwnerYearsLeft = rules.OwnerYearsLeft;
     ira.MayWithdraw = rules.MayWithdraw;
     ira.MustWithdraw = rules.MustWithdraw;
@@ -65,7 +70,9 @@ void SetIRADistributionRules(CalcContext& ctx, Integer year, IRA& ira) {
         }
     }
     ira.RecalculationLifeExpectancyCalculation = true;
-    ira.PayoutDivisor = IRAPayoutDivisor(LoadLifeExpectancyTables(), options, age, otherAge);
+    ira.PayoutDivisor = UnderCurrentLaw(ctx)
+                            ? CurrentLawIRAPayoutDivisor(options, year, age, otherAge)
+                            : IRAPayoutDivisor(LoadLifeExpectancyTables(), options, age, otherAge);
 }
 
 }  // namespace kel

@@ -222,7 +222,9 @@ void CheckIRAOptions(CalcContext& ctx, Integer year, IRA& ira) {
         }
     }
     const int otherAge = joint.otherAge;
-    const bool skipAgeTest = joint.skipAgeTest;
+    // Today's joint table is the one for a spouse more than ten years younger.
+    const bool skipAgeTest =
+        joint.skipAgeTest || (UnderCurrentLaw(ctx) && ira.JointLifeExpectancyWithSpouseOption);
     const std::string& beneficiaryName = joint.name;
 
     if (!ira.SingleLifeExpectancyPayoutOption && !ira.JointLifeExpectancyWithChildOption && !skipAgeTest &&

@@ -12,6 +12,9 @@
 #include "model/number_entry.h"
 #include "model/objects.h"
 #include "model/plan.h"
+#include "model/registry.h"
+#include "rules/current_distributions.h"
+#include "rules/current_law.h"
 
 namespace kel {
 
@@ -186,6 +189,40 @@ bool CheckDeviationHasRate(const Page& page, Host& host) {
 }
 
 std::string Quoted(const std::string& first, const std::string& title) { return first + title + "\"."; }
+
+bool PlanUnderCurrentLaw(const Plan& plan) {
+    const Parameters* params = plan.Params();
+    return params != nullptr && params->Law == TaxLaw::Current;
+}
+
+// Today's capital gain rates by the household's federal rate, as the asset rates page quotes them:
+// "over 12%, then ... 15% (over 35%: 20%), else it is 0%."
+std::string CurrentLawCapitalGainText() {
+    const std::vector<CapitalGainRateStep> steps = CurrentLawCapitalGainSteps();
+    std::string text =
+        "If your global estimated effective income tax rate for your investment accounts is over " +
+        FormatPercent(steps[1].FederalRateAbove) + ", then the long-term capital gains tax rate is " +
+        FormatPercent(steps[1].Rate);
+    for (std::size_t i = 2; i < steps.size(); ++i) {
+        text +=
+            " (over " + FormatPercent(steps[i].FederalRateAbove) + ": " + FormatPercent(steps[i].Rate) + ")";
+    }
+    return text + ", else it is " + FormatPercent(steps[0].Rate) + ".";
+}
+
+// When an IRA's minimum distributions start, as the IRA page says it: at 70 1/2 under the acts;
+// under today's law at the owner's applicable age, or the ages by birth year before an owner is
+// chosen.
+std::string RequiredDistributionsStart(Plan& plan, const std::string& ownerTitle) {
+    if (!PlanUnderCurrentLaw(plan)) return "in the year you are 70\u00bd";
+    const PERSON* owner = FindObjectByTitle(plan, ownerTitle).Person;
+    if (owner == nullptr) {
+        return "in the year you reach the age the law sets by your birth date (73 if born 1951 to 1959, "
+               "75 if born 1960 or later)";
+    }
+    const ApplicableAge age = RequiredBeginningAge(owner->BirthDate.ToYmd());
+    return "in the year you are " + std::to_string(age.WholeYears) + (age.PlusHalfYear ? "\u00bd" : "");
+}
 
 // ---- Instructions: one page each ------------------------------------------------------------
 
@@ -747,7 +784,12 @@ private:
         if (longTerm) parts.push_back("The cost basis may be less than the starting value. Enter the correct amount.");
         parts.push_back(kYouWillBeAskedEarnings);
         parts.push_back(SpecificEarningsText("asset"));
-        if (longTerm) {
+        if (longTerm && PlanUnderCurrentLaw(c_.plan)) {
+            parts.push_back(
+                CurrentLawCapitalGainText() +
+                " If the long-term capital gains tax rate for this asset account is different than "
+                "this, indicate the specific rate below.");
+        } else if (longTerm) {
             const TaxActState& t = c_.taxSwitches;
             parts.push_back("If your global estimated effective income tax rate for your investment accounts is "
                             "over " +
@@ -796,12 +838,17 @@ public:
         switch (page_) {
             case page_id::IraMain:
                 page.Prompt =
-                    "IRAs and 401(k)s have special rules regarding distributions and taxes. A 401(k) account is "
+                    "IRAs and 401(k)s have special rules regarding distributions and taxes. A 401(k) account "
+                    "is "
                     "normally transferred in whole to an IRA account when you retire. (Specify a transfer "
-                    "instructions in order for Kelvandrum to show this.) Roth 401(k)s are transferred to Roth IRAs. "
+                    "instructions in order for Kelvandrum to show this.) Roth 401(k)s are transferred to "
+                    "Roth IRAs. "
                     "Roth IRAs do not have minimum distribution requirements. For conventional IRAs, minimum "
-                    "distribution withdrawals start automatically in the year you are 70\u00bd. Withdrawals start "
-                    "earlier if needed to fund living expenses after tax normal accounts are exhausted.";
+                    "distribution withdrawals start automatically " +
+                    RequiredDistributionsStart(c_.plan, o_.Owner) +
+                    ". Withdrawals start earlier if needed to fund living expenses after tax normal accounts "
+                    "are "
+                    "exhausted.";
                 page.BackEnabled = false;
                 page.Fields = {
                     fields_.Text("IRA or 401(k) Title:", o_.Title, true),

@@ -64,4 +64,15 @@ Single CurrentLawDistributionPeriod(const CurrentLifeExpectancyTables& tables, i
     return tables.UniformLifetimeTable.AtOrZero(owner);
 }
 
+Single CurrentLawPayoutDivisor(const CurrentLifeExpectancyTables& tables,
+                               const IRADistributionOptions& options, int ownerAge, int otherAge) {
+    if (options.JointLifeExpectancyWithSpouseOption)
+        return CurrentLawDistributionPeriod(tables, ownerAge, otherAge);
+    if (options.JointLifeExpectancyWithBrotherOption || options.SingleLifeExpectancyPayoutOption ||
+        options.JointLifeExpectancyWithChildOption) {
+        return CurrentLawDistributionPeriod(tables, ownerAge, std::nullopt);
+    }
+    return 0.0f;
+}
+
 }  // namespace kel

@@ -6,6 +6,7 @@
 
 #include "core/dates.h"
 #include "core/numbers.h"
+#include "rules/ira_distribution.h"
 #include "rules/life_tables.h"
 #include "rules/tax_law.h"
 
@@ -46,6 +47,9 @@ struct CurrentLifeExpectancyTables {
     JointLastSurvivorTable JointTable;
 };
 
+// The first distribution year that reads the 2022 tables; earlier years keep the older ones.
+inline constexpr int kCurrentLifeTablesFirstYear = 2022;
+
 // The 2022 tables, built once and shared read-only.
 const CurrentLifeExpectancyTables& LoadCurrentLifeExpectancyTables();
 
@@ -58,5 +62,12 @@ inline int CurrentLifeTableAge(int age) { return age < kCurrentLifeTableLastAge 
 // ages fall outside the table (below its first ages); older ages read the last row.
 Single CurrentLawDistributionPeriod(const CurrentLifeExpectancyTables& tables, int ownerAge,
                                     std::optional<int> soleSpouseBeneficiaryAge);
+
+// The distribution period of an IRA's option under today's law: only the spouse option can reach
+// the joint table (otherAge being the spouse's age); the brother, single life and child options
+// read the uniform table, as every owner without a much younger spouse does today. 0 when no
+// option is set, as under the acts.
+Single CurrentLawPayoutDivisor(const CurrentLifeExpectancyTables& tables,
+                               const IRADistributionOptions& options, int ownerAge, int otherAge);
 
 }  // namespace kel

@@ -111,6 +111,13 @@ Single CurrentLawCapitalGainRate(Single federalTaxRate) {
     return rate;
 }
 
+std::vector<CapitalGainRateStep> CurrentLawCapitalGainSteps() {
+    std::vector<CapitalGainRateStep> steps;
+    for (const detail::CapitalGainStep& step : detail::kCapitalGainSteps)
+        steps.push_back({step.FederalRateAbove, step.Rate});
+    return steps;
+}
+
 SocialSecurityThresholds SocialSecurityThresholdsFor(TaxLaw law, bool marriedFilingJointly) {
     if (law == TaxLaw::Acts2001And2003) {
         return {SocialSecurityLowerThreshold, SocialSecurityUpperThreshold, SocialSecurityLowerShare,

@@ -6,6 +6,8 @@
 // last published one grow the published amounts by the plan's entered cost-of-living rate.
 #pragma once
 
+#include <vector>
+
 #include "core/currency.h"
 #include "core/numbers.h"
 #include "rules/tax_law.h"
@@ -83,6 +85,14 @@ Currency CurrentLawAnnualGiftExclusion(int year, Single costOfLivingRate);
 // the lowest ordinary bracket whose rate is not below it, so a rate between 0.35 and 0.37 counts
 // as the 37 % bracket and takes the top rate.
 Single CurrentLawCapitalGainRate(Single federalTaxRate);
+
+// The steps of CurrentLawCapitalGainRate, lowest first: each rate applies to a federal rate above
+// its step (the first step's to every rate up to the second).
+struct CapitalGainRateStep {
+    Single FederalRateAbove = 0;
+    Single Rate = 0;
+};
+std::vector<CapitalGainRateStep> CurrentLawCapitalGainSteps();
 
 // Household payout above which a share of Social Security benefits is taxed.
 struct SocialSecurityThresholds {

@@ -366,6 +366,38 @@ TEST_F(IraOptions, JointOptionBeneficiaries) {
     }
 }
 
+// Today's joint table is the one for a spouse more than ten years younger: under current law the
+// spouse option has no age test, while a brother option keeps it.
+TEST_F(IraOptions, UnderCurrentLawASpouseMoreThanTenYearsYoungerIsNotTooYoung) {
+    struct Case {
+        TaxLaw law;
+        bool spouseOption;
+        const char* beneficiary;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {TaxLaw::Acts2001And2003, true, "Lee", {"The beneficiary, Lee, for Pat IRA" + kTooYoung}},
+        {TaxLaw::Current, true, "Lee", {}},
+        {TaxLaw::Current, false, "Kim", {"The beneficiary, Kim, for Pat IRA" + kTooYoung}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(TaxLawName(c.law)) + ", " + c.beneficiary);
+        EnginePlan plan;
+        plan.params->Law = c.law;
+        plan.AddPerson("Pat", 1960, 90);  // 70 in 2030
+        plan.AddPerson("Lee", 1975, 90);  // 55, Pat's spouse
+        plan.AddPerson("Kim", 1985, 90, /*principal=*/false);
+        IRA& patIra = AddIra(plan, "Pat IRA", "Pat", 100000);
+        patIra.JointLifeExpectancyWithSpouseOption = c.spouseOption;
+        patIra.JointLifeExpectancyWithBrotherOption = !c.spouseOption;
+        BENEFICIARY& b = *patIra.Beneficiaries.AddNewItem();
+        b.BeneficiaryName = c.beneficiary;
+        b.AllocationPriority = 1;
+        CheckIRAOptions(plan.NewContext(), 2030, patIra);
+        EXPECT_EQ(Texts(plan.host), c.messages);
+    }
+}
+
 TEST_F(IraOptions, OptionsAreCheckedWhenTheIraStartsItsCalculation) {
     ira->JointLifeExpectancyWithSpouseOption = true;
     Beneficiary("Kim");

@@ -16,6 +16,7 @@
 #include "montecarlo/normal_distribution.h"
 #include "montecarlo/trial_plans.h"
 #include "montecarlo/trial_runner.h"
+#include "rules/tax_law.h"
 
 namespace kel {
 namespace {
@@ -96,8 +97,12 @@ TEST(LeanTrialTest, SamplePlansEndWithTheSameEstateAsTheFullCalculation) {
     struct Case {
         const char* path;
         Date today;
+        TaxLaw law = TaxLaw::Acts2001And2003;
     } cases[] = {
         {"samples/couple.kel", Date::FromYmd(2026, 12, 12)},
+        // Today's law: the IRAs begin at 73 and 75, the couple's Social Security has the joint
+        // thresholds until Robert's death, and the capital gain rate is today's.
+        {"samples/couple.kel", Date::FromYmd(2026, 12, 12), TaxLaw::Current},
         {"samples/couple.kel", Date::FromYmd(2026, 3, 1)},  // earnings in the first year
         {"samples/single.kel", Date::FromYmd(2026, 12, 12)},
         {"tests/data/shortfall.xml", Date::FromYmd(2025, 1, 15)},
@@ -108,8 +113,9 @@ TEST(LeanTrialTest, SamplePlansEndWithTheSameEstateAsTheFullCalculation) {
         Plan plan;
         std::string error;
         ASSERT_TRUE(test::LoadSourcePlan(c.path, plan, error)) << c.path << ": " << error;
+        plan.Params()->Law = c.law;
         DrawEverything(plan);
-        ExpectLeanEqualsFull(c.path, plan, c.today);
+        ExpectLeanEqualsFull(std::string(c.path) + " under " + TaxLawName(c.law), plan, c.today);
     }
 }
 
@@ -120,6 +126,13 @@ TEST(LeanTrialTest, PlansBuiltInCodeEndWithTheSameEstateAsTheFullCalculation) {
     } cases[] = {
         {"children die early", test::BuildChildrenDieEarlyPlan},
         {"mixed accounts", test::BuildMixedAccountsPlan},
+        // Dana's IRA must distribute from 2041 (75), Lee's Social Security is taxed with the joint
+        // thresholds until Dana dies in 2050 and the single ones after.
+        {"mixed accounts under current law",
+         [](EnginePlan& ep) {
+             test::BuildMixedAccountsPlan(ep);
+             ep.params->Law = TaxLaw::Current;
+         }},
     };
     for (const Case& c : cases) {
         EnginePlan ep;

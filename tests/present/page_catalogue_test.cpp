@@ -639,6 +639,62 @@ TEST_F(PagesTest, IraPageSkipsAndWhereBackReturns) {
     EXPECT_EQ(engine->PageId(), page_id::IraMain);
 }
 
+// The IRA page says when minimums start: at 70 1/2 under the acts; under today's law at the owner's
+// applicable age (Cy, born March 1949: 70 1/2; Ann, 1950: 72; Bob, 1952: 73).
+TEST_F(PagesTest, TheIraPageNamesTheAgeAtWhichMinimumsStart) {
+    AddPerson("Cy", 1949, 2);
+    struct Case {
+        TaxLaw law;
+        const char* owner;
+        const char* age;
+    };
+    const Case cases[] = {{TaxLaw::Acts2001And2003, "Bob", "70\u00bd"},
+                          {TaxLaw::Current, "Cy", "70\u00bd"},
+                          {TaxLaw::Current, "Ann", "72"},
+                          {TaxLaw::Current, "Bob", "73"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(TaxLawName(c.law)) + ", " + c.owner);
+        Params().Law = c.law;
+        AnnIra().Owner = c.owner;
+        Open(AnnIra());
+        EXPECT_NE(
+            engine->CurrentPage().Prompt.find("minimum distribution withdrawals start automatically in the "
+                                              "year you are " +
+                                              std::string(c.age) + ". Withdrawals start earlier"),
+            std::string::npos);
+        engine->Press(button_code::Cancel);
+    }
+    // Before an owner is chosen, the ages by birth year.
+    IRA& fresh = *plan.IRAs.AddNewItem();
+    Open(fresh);
+    EXPECT_NE(
+        engine->CurrentPage().Prompt.find(
+            "start automatically in the year you reach the age the law sets by your birth date (73 if born "
+            "1951 to 1959, 75 if born 1960 or later). Withdrawals"),
+        std::string::npos);
+}
+
+// Under today's law the rates page of a long-term gain asset quotes today's three rates.
+TEST_F(PagesTest, TheLongTermRatesPageQuotesTodaysCapitalGainRates) {
+    Params().Law = TaxLaw::Current;
+    Brokerage().TaxNormal = false;
+    Brokerage().TaxNormalLongTerm = true;
+    Open(Brokerage());
+    engine->Press(button_code::More);
+    engine->Press(button_code::More);
+    engine->Press(button_code::More);
+    ASSERT_EQ(engine->PageId(), page_id::AssetRates);
+    EXPECT_NE(
+        engine->CurrentPage().Prompt.find(
+            "If your global estimated effective income tax rate for your investment accounts is over 12%, "
+            "then "
+            "the long-term capital gains tax rate is 15% (over 35%: 20%), else it is 0%. If the long-term "
+            "capital gains tax rate for this asset account is different than this, indicate the specific "
+            "rate "
+            "below."),
+        std::string::npos);
+}
+
 TEST_F(PagesTest, ANewRothWithoutStartingValueAsksWhoPaysTheConversionTax) {
     IRA& ira = *plan.IRAs.AddNewItem();
     Open(ira);
