@@ -18,7 +18,8 @@ namespace {
 
 // The host every candidate's calculations see. It passes progress on, naming the spending being
 // tried; shows each warning once for the whole search (a plan problem comes back in every
-// candidate); and keeps a stop once asked for, so that no candidate's run clears it.
+// candidate) and none about a payout the accounts cannot provide; and keeps a stop once asked for,
+// so that no candidate's run clears it.
 class SearchHost : public Host {
 public:
     explicit SearchHost(Host& outer) : outer_(outer) {}
@@ -33,6 +34,9 @@ public:
     }
     int ShowWarning(const MessageId& id, const std::string& text, int buttons, const std::string& title) override {
         if (id.kind == MessageKind::None) return ShowMessage(text, buttons, title);
+        // A spending the accounts cannot provide is what the search looks for, not a problem of
+        // the plan: the candidates' calculations go on without the box.
+        if (id.kind == MessageKind::PayoutShortfall) return answer::OK;
         return Answer("id\x1f" + std::to_string(static_cast<int>(id.kind)) + '\x1f' + id.subject,
                       [&] { return outer_.ShowWarning(id, text, buttons, title); });
     }
@@ -313,7 +317,6 @@ std::vector<std::string> SpendingSolutionLines(const SpendingSolution& solution)
 SpendingSolution SolveSustainableSpending(const Plan& plan, const CalcSession& session, Host& host,
                                           const Clock& clock, const SpendingSolveOptions& options,
                                           const std::function<void(const SpendingProgress&)>& onCandidate) {
-    host.ClearStopRequest();
     Search search(plan, session, host, clock, options, onCandidate);
     return search.Run();
 }

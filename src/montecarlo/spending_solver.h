@@ -103,8 +103,10 @@ std::vector<std::string> SpendingSolutionLines(const SpendingSolution& solution)
 
 // Searches for the largest sustainable buying power of `plan`, which stays unchanged. Every
 // candidate starts from a copy of `session`. Progress and warnings go through `host`: each warning
-// is shown once per search, its answer given again to every later candidate that raises it; the
-// host's stop request (the progress window's Stop) ends the search. `onCandidate` is told after
+// is shown once per search, its answer given again to every later candidate that raises it, and the
+// shortfall warning of a spending the accounts cannot provide is not shown at all; the
+// host's stop request (the progress window's Stop) ends the search, and one made before it starts
+// ends it before its first candidate. `onCandidate` is told after
 // each candidate.
 SpendingSolution SolveSustainableSpending(const Plan& plan, const CalcSession& session, Host& host,
                                           const Clock& clock, const SpendingSolveOptions& options,

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/engine_fixture.h"
 #include "montecarlo/simulation_summary.h"
+#include "montecarlo/trial_plans.h"
 #include "montecarlo/trial_runner.h"
 
 namespace kel {
@@ -17,23 +19,15 @@ namespace {
 using test::EnginePlan;
 using test::Money;
 
-// Pat (born 1960, life expectancy 74) draws the buying power from 2030 out of one asset that earns
-// nothing and pays no tax; nothing rises with inflation. The plan runs 2030 to 2034 and the
-// shortfall check looks at 2030 to 2033, letting a shortfall of up to 1,000 pass. With savings S
-// and spending B, 2030 to 2032 pay B in full while S >= 3B, and 2033 collects what is left, S - 3B:
-// every year is funded when 4B - S <= 1,000. With S < 3B the last checked year collects nothing and
-// is funded only while B <= 1,000.
+// Pat draws the buying power (10,000 as the plan has it) from 2030 out of one asset that earns
+// nothing and pays no tax; nothing rises with inflation (BuildShortPlan). The shortfall check looks
+// at 2030 to 2033 and lets a shortfall of up to 1,000 pass. With savings S and spending B, 2030 to
+// 2032 pay B in full while S >= 3B, and 2033 collects what is left, S - 3B: every year is funded
+// when 4B - S <= 1,000. With S < 3B the last checked year collects nothing and is funded only
+// while B <= 1,000.
 class SpendingSearch : public ::testing::Test {
 protected:
-    SpendingSearch() {
-        ep.params->YourFederalTaxRate = 0;
-        ep.params->YourEstimatedROI = 0;
-        ep.params->CostOfLivingAdjustment = 0;
-        ep.params->PlanYearlyBuyingPower = Money(10000);
-        ep.params->Seed = 123;
-        ep.params->Trials = 3;
-        ep.AddPerson("Pat", 1960, 74);
-    }
+    SpendingSearch() { test::BuildShortPlan(ep); }
 
     SpendingSolution Solve(double step, int threads = 0) {
         SpendingSolveOptions options;
@@ -196,9 +190,13 @@ TEST(SpendingShares, TheShareReadsOnTheRightSideOfTheRequiredShare) {
     }
 }
 
-TEST_F(SpendingSearch, AStopEndsTheSearchAndEachWarningIsShownOnce) {
-    // Nothing saved: every candidate's plain calculation warns of the shortfall.
-    ep.AddAsset("Savings", "Pat", 0);
+TEST(SpendingSearchWarnings, AStopEndsTheSearchEachWarningIsShownOnceAndShortfallsNotAtAll) {
+    // Every calculation of this plan warns about each child's low life expectancy; spending far
+    // above what the savings give warns of the shortfall in the plain calculation.
+    EnginePlan ep;
+    test::BuildChildrenDieEarlyPlan(ep);
+    ep.params->PlanYearlyBuyingPower = Money(400000);
+    ep.params->Trials = 5;
     SpendingSolveOptions options;
     int told = 0;
     const SpendingSolution s = SolveSustainableSpending(ep.plan, ep.session, ep.host, ep.clock, options,
@@ -209,11 +207,13 @@ TEST_F(SpendingSearch, AStopEndsTheSearchAndEachWarningIsShownOnce) {
                                                         });
     EXPECT_TRUE(s.outcome.IsStopped());
     EXPECT_EQ(s.tried.size(), 2u);
-    int shortfallWarnings = 0;
+    EXPECT_FALSE(s.answer.has_value());
+    std::map<std::string, int> lowLifeExpectancy;
     for (const RecordedMessage& m : ep.host.Messages()) {
-        if (m.id.kind == MessageKind::PayoutShortfall) ++shortfallWarnings;
+        EXPECT_NE(m.id.kind, MessageKind::PayoutShortfall) << m.text;
+        if (m.id.kind == MessageKind::LowLifeExpectancy) ++lowLifeExpectancy[m.id.subject];
     }
-    EXPECT_EQ(shortfallWarnings, 1);
+    EXPECT_EQ(lowLifeExpectancy, (std::map<std::string, int>{{"Alex", 1}, {"Sam", 1}}));
     const std::vector<std::string> lines = SpendingSolutionLines(s);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "The search was stopped before its end.");
