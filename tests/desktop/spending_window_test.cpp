@@ -220,6 +220,14 @@ TEST(Screenshots, DISABLED_SustainableSpending) {
     frame->resize(760, 620);
     Settle();
     EXPECT_TRUE(frame->grab().save(folder + "/sustainable-spending.png"));
+
+    results->PrintIt(true);
+    Settle();
+    QWidget& preview = window.Outline()->Printer();
+    preview.resize(900, 960);
+    Settle();
+    EXPECT_TRUE(preview.grab().save(folder + "/sustainable-spending-print.png"));
+    window.Outline()->Printer().CancelPreview();
 }
 
 }  // namespace kel
