@@ -24,6 +24,8 @@
 namespace {
 
 using bench::BuildCouplesPlan;
+using bench::LoadSample;
+using bench::ProcessCpuSeconds;
 using bench::QuietHost;
 using kel::Currency;
 
@@ -37,22 +39,6 @@ void BuildSimulatedPlan(kel::Plan& plan) {
     for (kel::ASSET& a : plan.Assets) {
         if (a.Title == "Sam Savings") a.SpecificSDForThisAccountROI = 0.01f;
     }
-}
-
-// User and system time of the whole process, every thread.
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-bool LoadSample(kel::Plan& plan, std::string& error) {
-    kel::ArchiveValue archive;
-    return kel::ReadArchiveFile(archive, std::string(KEL_SOURCE_DIR) + "/samples/couple.kel", &error) &&
-           kel::LoadPlanArchive(plan, archive, &error);
 }
 
 // Runs simulations of `trials` trials on `threads` threads (after one plain calculation for the

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "core/host.h"
 #include "engine/calc_context.h"
 #include "engine/driver.h"
+#include "files/archive.h"
+#include "files/plan_archive.h"
 #include "model/plan.h"
 
 namespace bench {
@@ -79,6 +82,23 @@ inline kel::PERSON& AddPerson(kel::Plan& plan, const std::string& title, int bir
     person.IsASpouse = principal;
     person.IsASourceOfPayoutFunds = principal;
     return person;
+}
+
+// User and system time of the whole process, every thread.
+inline double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The bundled sample plan, samples/couple.kel, read as the desktop reads it.
+inline bool LoadSample(kel::Plan& plan, std::string& error) {
+    kel::ArchiveValue archive;
+    return kel::ReadArchiveFile(archive, std::string(KEL_SOURCE_DIR) + "/samples/couple.kel", &error) &&
+           kel::LoadPlanArchive(plan, archive, &error);
 }
 
 // A couple of 55 and 53 in 2030 with seven assets (one an irrevocable trust), living to 95.

@@ -13,6 +13,7 @@
 #include "cli/plan_source.h"
 #include "cli/report.h"
 #include "cli/simulation_report.h"
+#include "cli/solve_command.h"
 #include "present/result_tables.h"
 #include "cli/tax_law_option.h"
 #include "core/clock.h"
@@ -241,6 +242,7 @@ int main(int argc, char** argv) {
 
     ExportCommand exportCmd(app);
     CompareCommand compareCmd(app);
+    SolveCommand solveCmd(app);
 
     try {
         app.parse(argc, argv);
@@ -256,6 +258,7 @@ int main(int argc, char** argv) {
         if (*convertCmd) return RunConvert(convertIn, convertOut);
         if (exportCmd.Chosen()) return exportCmd.Run();
         if (compareCmd.Chosen()) return compareCmd.Run();
+        if (solveCmd.Chosen()) return solveCmd.Run();
     } catch (const std::exception& e) {
         // Exit 1 means a check or the user stopped the run; a failure of the program itself is not that.
         std::cerr << "kelvandrum-cli: internal error: " << e.what() << "\n";

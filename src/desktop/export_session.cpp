@@ -66,6 +66,36 @@ Outcome ExportSession::ExportWindow(const ExportedWindow& window, bool calculati
     return outcome;
 }
 
+Outcome ExportSession::ExportTable(const std::string& title, const std::vector<std::string>& lines,
+                                   const ResultTable& rows) {
+    const bool ownCommand = !exporter_.IsOpen();
+    if (ownCommand) OpenExcel();
+    if (Worksheet* sheet = exporter_.CreateWorksheet(title)) {
+        sheet->SetValue(1, 1, ExportHeaderLine(plan_, currentFileName_()));
+        sheet->SetBold(1, 1);
+        for (std::size_t i = 0; i < lines.size(); ++i) sheet->SetValue(3 + static_cast<long>(i), 1, lines[i]);
+        constexpr long kFirstRow = 20;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (std::size_t c = 0; c < rows[r].size(); ++c) {
+                const TableCell& cell = rows[r][c];
+                const long row = kFirstRow + static_cast<long>(r);
+                const long column = static_cast<long>(c) + 1;
+                if (cell.kind == CellKind::Money) {
+                    sheet->SetNumber(row, column, cell.value, "###,###,###,##0");
+                } else {
+                    sheet->SetValue(row, column, cell.text);
+                }
+                if (r == 0) sheet->SetBold(row, column);
+            }
+        }
+        const long columns = rows.empty() ? 0 : static_cast<long>(rows.front().size());
+        for (long column = 1; column <= columns; ++column) sheet->SetColumnWidth(column, 18);
+    }
+    const Outcome outcome = exporter_.CommandOutcome();
+    if (ownCommand) CloseExcel();
+    return outcome;
+}
+
 void ExportSession::NewPlan() {
     exporter_.CloseWorkbook();
     path_.clear();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/host.h"
 #include "desktop/printable_window.h"
@@ -38,6 +39,12 @@ public:
     // it (failed once any of its windows failed). A call outside a command makes a command of its
     // own.
     Outcome ExportWindow(const ExportedWindow& window, bool calculationIsComplete);
+
+    // A sheet of that title for a window whose content no results object holds (the
+    // sustainable-spending search): the header line, the lines in plain words, then the table from
+    // row 20 (row 0 its heading), amounts as numbers. Returns the command's outcome after it, as
+    // ExportWindow.
+    Outcome ExportTable(const std::string& title, const std::vector<std::string>& lines, const ResultTable& rows);
 
     // A plan was opened or made: a new workbook, and its file is asked for again.
     void NewPlan();

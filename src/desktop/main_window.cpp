@@ -33,6 +33,7 @@
 #include "desktop/printable_window.h"
 #include "desktop/progress_window.h"
 #include "desktop/resources.h"
+#include "desktop/spending_window.h"
 #include "files/plan_archive.h"
 #include "files/settings.h"
 #include "montecarlo/monte_carlo.h"
@@ -393,6 +394,13 @@ void FormMasterMDI::BuildMenus() {
     menuMonteCarlo_ =
         named(commandsMenu_->addAction(QStringLiteral("Run &Monte Carlo Simulation")), "menuMonteCarlo");
     menuMonteCarlo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    // Offered with the simulation: after a calculation with the current data.
+    menuSustainableSpending_ = named(commandsMenu_->addAction(QStringLiteral("Find Sustainable Spending...")),
+                                     "menuSustainableSpending");
+    menuSustainableSpending_->setEnabled(false);
+    connect(menuMonteCarlo_, &QAction::changed, this,
+            [this] { menuSustainableSpending_->setEnabled(menuMonteCarlo_->isEnabled()); });
+    connect(menuSustainableSpending_, &QAction::triggered, this, [this] { menuSustainableSpending_Click(); });
     doNowMenu_ = commandsMenu_->addMenu(QStringLiteral("Change &Outline Details"));
     doNowMenu_->menuAction()->setObjectName("menuAccount");
     QMenu* print = commandsMenu_->addMenu(QStringLiteral("&Print Windows"));
@@ -680,6 +688,8 @@ void FormMasterMDI::FormOutlineUnloaded() {
     SetResultsStatus(false);
     timingStatus_->clear();
 }
+
+void FormMasterMDI::menuSustainableSpending_Click() { FindSustainableSpending(*this); }
 
 void FormMasterMDI::InitializeMonteCarloObject() {
     if (outline_) outline_->plan().MonteCarloResults = std::make_shared<MonteCarlo>();

@@ -158,6 +158,7 @@ public:
     QAction* menuCommands() const;
     QAction* menuCalculate() const { return menuCalculate_; }
     QAction* menuMonteCarlo() const { return menuMonteCarlo_; }
+    QAction* menuSustainableSpending() const { return menuSustainableSpending_; }
     // "Change &Outline Details": the submenu of do-now entries.
     QAction* menuAccount() const;
     QAction* menuPrintSelected() const { return menuPrintSelected_; }
@@ -252,6 +253,8 @@ public:
     void menuFileClose_Click();
     void menuFileSave_Click();
     void menuFileSaveAs_Click();
+    // Commands > "Find Sustainable Spending...".
+    void menuSustainableSpending_Click();
     void OpenRecentFile(int entry);
     // A file dropped on the window (after the drop was allowed).
     void OpenDroppedFile(const std::string& path);
@@ -328,6 +331,7 @@ private:
     QAction* recentSeparator_ = nullptr;
     QAction* menuCalculate_ = nullptr;
     QAction* menuMonteCarlo_ = nullptr;
+    QAction* menuSustainableSpending_ = nullptr;
     QAction* menuPrintSelected_ = nullptr;
     QAction* menuPrintPreview_ = nullptr;
     QAction* menuPrintAllVisible_ = nullptr;

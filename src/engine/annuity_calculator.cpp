@@ -155,10 +155,12 @@ void GetAnnuityPayments(CalcContext& ctx, ANNUITY& a, Integer year, Currency& co
     const Currency newCollected = (collected + net).Int();
     a.YearsTaxPayments = taxPayments;
     a.YearsNetPayout = netPayout;
+    collected = newCollected;
+    // The journal's texts are built only for a journal that keeps them (not in a lean trial).
+    if (!a.KeepResultRecords) return;
     a.LogJournalEntry(year, payment, "Annuity payment to " + a.CurrentBeneficialOwner);
     a.LogJournalEntry(year, tax, "Tax payment due for annuity payment");
     a.LogJournalEntry(year, net, "Net annuity payout to " + a.CurrentBeneficialOwner);
-    collected = newCollected;
 }
 
 void FinishYearly(CalcContext& ctx, ANNUITY& a, Integer year) {

@@ -393,10 +393,12 @@ bool PayBenefit(CalcContext& ctx, const BenefitPass& pass, const BENEFICIARY& b,
     const bool taxDue = !reachedIsOwner && !pass.giver.trust && !spousal;
     const std::string suffix = taxDue ? kEstateTaxDue : std::string();
 
-    account.LogJournalEntry(year, amount,
-                            insurance ? "Insurance benefit paid to " + name
-                                      : "Beneficiary benefit paid to " + name + suffix,
-                            name);
+    if (account.KeepResultRecords) {
+        account.LogJournalEntry(year, amount,
+                                insurance ? "Insurance benefit paid to " + name
+                                          : "Beneficiary benefit paid to " + name + suffix,
+                                name);
+    }
     PLANRESULTS& results = ctx.Results();
     const std::string line = EstateLineForBenefit(ctx, pass, name, reached, amount);
     results.LogEstateEntry(year, amount, line);

@@ -479,6 +479,7 @@ bool TaxOfTransfer(CalcContext& ctx, Integer code, Integer year, Account& accoun
 // The withdrawal in the giving account's journal.
 void LogTransferWithdrawal(CalcContext& ctx, Integer year, Account& account, const std::string& destTitle,
                            Currency amount, Currency tax, Currency net, bool spousal) {
+    if (!account.KeepResultRecords) return;
     if (tax > Currency()) {
         account.LogJournalEntry(year, amount, "Withdrawn for transfer to " + destTitle, destTitle);
         account.LogJournalEntry(year, tax, "Tax payment due for withdrawal");
@@ -650,8 +651,10 @@ bool ReceiveMoneyTransfer(CalcContext& ctx, Currency amount, const std::string& 
         Currency collected;
         Currency required;
         RunAccountPhase(ctx, destination, phase::RECEIVEMONEYTRANSFERS, year, collected, required, amount);
-        destination.LogJournalEntry(year, amount,
-                                    "Received money transfer from " + source.Title + journalSuffix, source.Title);
+        if (destination.KeepResultRecords) {
+            destination.LogJournalEntry(year, amount, "Received money transfer from " + source.Title + journalSuffix,
+                                        source.Title);
+        }
         return true;
     }
     if (!found.IsAccount()) {

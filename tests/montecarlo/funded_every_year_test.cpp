@@ -7,6 +7,7 @@
 
 #include "engine/engine_fixture.h"
 #include "montecarlo/simulation_summary.h"
+#include "montecarlo/trial_plans.h"
 #include "montecarlo/trial_runner.h"
 
 namespace kel {
@@ -15,20 +16,11 @@ namespace {
 using test::EnginePlan;
 using test::Money;
 
-// Pat (born 1960, life expectancy 74) draws 10,000 a year from 2030 out of one asset that earns
-// nothing and pays no tax; nothing rises with inflation. The plan runs 2030 to 2034, the shortfall
-// check looks at 2030 to 2033 and the ending estate is taken at the end of 2033.
+// Pat draws 10,000 a year from 2030 to 2034 out of one asset that earns nothing and pays no tax
+// (BuildShortPlan); each test gives the asset.
 class ShortPlan : public ::testing::Test {
 protected:
-    explicit ShortPlan() {
-        ep.params->YourFederalTaxRate = 0;
-        ep.params->YourEstimatedROI = 0;
-        ep.params->CostOfLivingAdjustment = 0;
-        ep.params->PlanYearlyBuyingPower = Money(10000);
-        ep.params->Seed = 123;
-        ep.params->Trials = 3;
-        ep.AddPerson("Pat", 1960, 74);
-    }
+    explicit ShortPlan() { test::BuildShortPlan(ep); }
 
     bool Run(bool simulation, int threads = 0) {
         CalculationRunner runner(ep.plan, ep.session, ep.host, ep.clock);

@@ -28,6 +28,16 @@ bool LoadSourcePlan(const std::string& relativePath, Plan& plan, std::string& er
     return ReadArchiveFile(archive, path, &error) && LoadPlanArchive(plan, archive, &error);
 }
 
+void BuildShortPlan(EnginePlan& ep) {
+    ep.params->YourFederalTaxRate = 0;
+    ep.params->YourEstimatedROI = 0;
+    ep.params->CostOfLivingAdjustment = 0;
+    ep.params->PlanYearlyBuyingPower = Money(10000);
+    ep.params->Seed = 123;
+    ep.params->Trials = 3;
+    ep.AddPerson("Pat", 1960, 74);
+}
+
 void BuildChildrenDieEarlyPlan(EnginePlan& ep) {
     ep.params->PlanYearlyBuyingPower = Money(40000);
     ep.params->CostOfLivingAdjustment = 0.03f;

@@ -21,6 +21,11 @@ struct NamedPlan {
 // a message when it cannot be read.
 bool LoadSourcePlan(const std::string& relativePath, Plan& plan, std::string& error);
 
+// Pat (born 1960, life expectancy 74) draws 10,000 a year from 2030, with no asset yet; no tax,
+// no earnings, nothing rises with inflation; seed 123, three trials. The plan runs 2030 to 2034,
+// the shortfall check looks at 2030 to 2033 and the ending estate is taken at the end of 2033.
+void BuildShortPlan(EnginePlan& ep);
+
 // Pat and Chris, principals born 1965 and 1967, and their children Sam and Alex, born 2020 and
 // 2022 with a life expectancy of 12: each child owns a savings account, inherits from the parents'
 // accounts and dies young. Every calculation warns about the children ("Unusually low life

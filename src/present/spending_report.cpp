@@ -1,0 +1,70 @@
+#include "present/spending_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/formats.h"
+
+namespace kel {
+
+namespace {
+
+std::string RequiredShareText(double percent) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g%%", percent);
+    return buf;
+}
+
+}  // namespace
+
+std::string RequiredShareLegend(double fundedPercent) { return RequiredShareText(fundedPercent) + " required"; }
+
+YearlyGraph SpendingGraph(const SpendingSolution& solution) {
+    YearlyGraph graph;
+    const std::vector<SpendingCandidate> points = solution.TriedBySpending();
+    if (points.size() < 2) return graph;
+    GraphSeries funded{"Funded every year (%)", chart_color::LightBlue, {}};
+    GraphSeries required{RequiredShareLegend(solution.fundedPercent), chart_color::LightRed, {}};
+    for (const SpendingCandidate& c : points) {
+        graph.labels.push_back(FormatMoney(c.buyingPower));
+        funded.values.push_back(100.0 * c.FundedShare());
+        required.values.push_back(solution.fundedPercent);
+    }
+    graph.labelEvery = YearLabelEvery(graph.NumPoints());
+    graph.series = {funded, required};
+    return graph;
+}
+
+ResultTable SpendingTable(const SpendingSolution& solution) {
+    ResultTable rows;
+    rows.push_back({TextCell("Yearly Spending"), TextCell("Funded Every Year"), TextCell("Trials Funded"),
+                    TextCell("Reaches " + RequiredShareText(solution.fundedPercent))});
+    for (const SpendingCandidate& c : solution.TriedBySpending()) {
+        rows.push_back({MoneyCell(c.buyingPower), TextCell(SharePercentText(c, solution.fundedPercent)),
+                        TextCell(GroupThousands(std::to_string(c.funded)) + " of " +
+                                 GroupThousands(std::to_string(c.trials))),
+                        TextCell(PassesFundedShare(c, solution.fundedPercent) ? "Yes" : "No")});
+    }
+    return rows;
+}
+
+PrintDocument SpendingPrintDocument(const PrintRequest& request, const SpendingSolution& solution) {
+    PrintDocument document = StartPrintDocument(request);
+    document.Paragraph(kSustainableSpendingTitle, true);
+    document.Paragraph("");
+    for (const std::string& line : SpendingSolutionLines(solution)) document.Paragraph(line);
+    document.Paragraph("");
+    const YearlyGraph graph = SpendingGraph(solution);
+    if (graph.NumPoints() >= 2) {
+        PrintPicture picture;
+        picture.graph = graph;
+        picture.widthTwips = kPrintGraphWidth;
+        picture.heightTwips = kPrintResultGraphHeight;
+        document.Picture(std::move(picture));
+        document.Paragraph("");
+    }
+    PrintTextTable(document, nullptr, SpendingTable(solution), 4);
+    return document;
+}
+
+}  // namespace kel
