@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -496,6 +497,23 @@ TEST_F(OutlineWindowTest, ResultsAreReadableAtOnceAndKeepTheUsersArrangement) {
     // The splitter's place outlasts the program.
     ASSERT_TRUE(window_->close());
     EXPECT_NEAR(std::stoi(ReadIniString("kelvandrum.FormDisplay", "GraphShare", "0", env_.settingsFile)), 500, 5);
+}
+
+// The combined results fill the work area as it is once the windows are in place: in a small main
+// window too, nothing of the window is cut off and the area needs no scroll bars.
+TEST_F(OutlineWindowTest, TheCombinedResultsFitTheWorkAreaAtAnySize) {
+    for (const QSize size : {QSize(800, 600), QSize(1024, 700), QSize(1600, 1000)}) {
+        window_->resize(size);
+        OpenSample("couple.kel");
+        Calculate();
+        QApplication::processEvents();
+        QMdiArea* area = window_->MdiArea();
+        QMdiSubWindow* combined = FrameOf(Outline().ResultWindowFor("Combined Yearly Results"));
+        EXPECT_EQ(area->activeSubWindow(), combined) << size.width();
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << size.width();
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << size.width();
+        EXPECT_EQ(combined->geometry(), QRect(QPoint(0, 0), area->viewport()->size())) << size.width();
+    }
 }
 
 // "Print All Visible Windows" is one job: one file with every shown window in order, and every
