@@ -162,12 +162,13 @@ void CascadeInside(QMdiArea& area, const QMdiSubWindow* except) {
     const int columns = (count + rows - 1) / rows;
     const int columnStep =
         columns > 1 ? std::max(0, (room.width() - least.width() - (rows - 1) * right) / (columns - 1)) : 0;
+    // Every window as large as the cascade leaves room for, so that each shows as much as it can
+    // when it comes to the front.
+    const QSize size = QSize(room.width() - (columns - 1) * columnStep - (rows - 1) * right,
+                             room.height() - (rows - 1) * down)
+                           .expandedTo(least);
     for (int i = 0; i < count; ++i) {
         const QPoint corner((i / rows) * columnStep + (i % rows) * right, (i % rows) * down);
-        const QSize size = frames[i]
-                               ->sizeHint()
-                               .boundedTo(QSize(room.width() - corner.x(), room.height() - corner.y()))
-                               .expandedTo(frames[i]->minimumSizeHint());
         frames[i]->setGeometry(QRect(corner, size));
     }
 }

@@ -49,9 +49,9 @@ void KeepOnScreen(QWidget& window);
 // The size of the area's viewport once nothing in it needs scroll bars.
 QSize WorkAreaSize(const QMdiArea& area);
 
-// Cascades the area's shown windows, all but `except`, so that each lies whole inside the area: as
-// large as it asks to be where there is room, and in further columns when the area is too short
-// for one. The area then needs no scroll bars, unless it is smaller than a window can be.
+// Cascades the area's shown windows, all but `except`, so that each lies whole inside the area: all
+// as large as the cascade leaves room for, and in further columns when the area is too short for
+// one. The area then needs no scroll bars, unless it is smaller than a window can be.
 void CascadeInside(QMdiArea& area, const QMdiSubWindow* except = nullptr);
 
 // Writes "WindowState" and the bounds of the window's normal state.

@@ -514,6 +514,10 @@ TEST_F(OutlineWindowTest, TheCombinedResultsFitTheWorkAreaAtAnySize) {
         EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << size.width();
         EXPECT_EQ(combined->geometry(), QRect(QPoint(0, 0), area->viewport()->size())) << size.width();
     }
+    // Behind it, an account's window is as large as the cascade leaves room for: at 1600 by 1000
+    // its table shows a dozen years, not a handful.
+    QTableView* table = Outline().ResultWindowFor("Joint Brokerage Account")->GridView();
+    EXPECT_GE(table->viewport()->height() / table->verticalHeader()->defaultSectionSize(), 10);
 }
 
 // "Print All Visible Windows" is one job: one file with every shown window in order, and every
