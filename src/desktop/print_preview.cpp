@@ -291,6 +291,11 @@ void FormPrinter::ReportError(int code) {
 }
 
 void FormPrinter::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the preview as its Cancel button does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CancelPreview();
+        return;
+    }
     // A modifier key's own press counts too, whichever way the platform reports it.
     Qt::KeyboardModifiers held = event->modifiers();
     if (event->key() == Qt::Key_Shift) held |= Qt::ShiftModifier;

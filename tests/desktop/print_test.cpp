@@ -110,6 +110,13 @@ TEST_F(Printing, PreviewNavigatesAndZoomsWithItsCaptionLine) {
 
     printer.CancelPreview();
     EXPECT_FALSE(printer.isVisible());
+
+    // Escape closes it too.
+    PreviewOutline(printer);
+    ASSERT_TRUE(printer.isVisible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&printer, &escape);
+    EXPECT_FALSE(printer.isVisible());
 }
 
 TEST_F(Printing, PageRangesOutsideTheDocumentAreRefused) {
