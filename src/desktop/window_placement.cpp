@@ -144,6 +144,8 @@ void SaveControlState(const QCheckBox& box, const std::string& windowName, const
 QSize WorkAreaSize(const QMdiArea& area) { return area.contentsRect().size(); }
 
 void CascadeInside(QMdiArea& area, const QMdiSubWindow* except) {
+    // Tabs show one window at a time, each over the whole area.
+    if (area.viewMode() == QMdiArea::TabbedView) return;
     std::vector<QMdiSubWindow*> frames;
     QSize least(0, 0);
     for (QMdiSubWindow* frame : area.subWindowList(QMdiArea::CreationOrder)) {
