@@ -89,8 +89,8 @@ std::unique_ptr<InfoWindow> MakeAboutWindow(QWidget* parent, const WebPageOpener
         "year until the last spouse's life expectancy: spending wanted in retirement, inflation, "
         "returns, federal and state taxes, the persons of the household and their accounts with their "
         "deposits, payouts, transfers and beneficiaries. It applies the United States estate, gift and "
-        "capital gain rules of the tax acts of 2001 and 2003, and a Monte Carlo simulation estimates "
-        "how likely the final estate exceeds a range of values.</p>"
+        "capital gain rules of the law the plan chooses: the tax acts of 2001 and 2003, or current law. "
+        "A Monte Carlo simulation estimates how likely the final estate exceeds a range of values.</p>"
         "<p>Kelvandrum is a calculator, not financial, tax or legal advice.</p>")
                              .arg(BuildVersion());
     auto window = std::make_unique<InfoWindow>(parent, "FormAbout", QStringLiteral("About Kelvandrum"),
@@ -106,8 +106,9 @@ std::unique_ptr<InfoWindow> MakeDisclaimerWindow(QWidget* parent) {
         "<p>Kelvandrum is a planning calculator. It is not financial, investment, tax or legal "
         "advice, and it does not know your whole situation.</p>"
         "<p>Its tax rules are simplified. Income tax is the flat effective rate you enter; estate, gift "
-        "and capital gain taxes follow the United States federal rules of the tax acts of 2001 and 2003 "
-        "as the program models them, which may differ from the law that applies to you, now or later. "
+        "and capital gain taxes follow the United States federal rules of the law each plan chooses, the "
+        "tax acts of 2001 and 2003 or current law, as the program models them, which may differ from the "
+        "law that applies to you, now or later. "
         "State estate and inheritance taxes are not modelled.</p>"
         "<p>Future returns, inflation and life spans are unknown. The results are estimates computed "
         "from the numbers you enter, and they are only as good as those numbers.</p>"

@@ -13,6 +13,7 @@
 #include "core/version.h"
 #include "desktop/main_window.h"
 #include "desktop/report_pdf.h"
+#include "desktop/shell_dialogs.h"
 #include "engine/plan_results.h"
 #include "present/plan_source.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromLatin1(kel::kVersionText));
     if (printPdf) return PrintPdf(argv[2], argv[3]);
 
+    kel::UseDialogFrameForEveryDialog(app);
     kel::FormMasterMDI window;
     window.StartUp(kel::CommandLineFromArguments(QApplication::arguments().mid(1)));
     return QApplication::exec();

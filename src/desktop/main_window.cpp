@@ -463,7 +463,7 @@ void FormMasterMDI::BuildMenus() {
     connect(menuTabbedView_, &QAction::toggled, this, [this](bool tabbed) { SetTabbedView(tabbed); });
     windowListSeparator_ = windowsMenu_->addSeparator();
     windowListSeparator_->setVisible(false);
-    connect(menuCascade_, &QAction::triggered, mdiArea_, &QMdiArea::cascadeSubWindows);
+    connect(menuCascade_, &QAction::triggered, mdiArea_, [this] { CascadeInside(*mdiArea_); });
     connect(menuTileHorizontal_, &QAction::triggered, mdiArea_, &QMdiArea::tileSubWindows);
     connect(menuTileVertical_, &QAction::triggered, mdiArea_, &QMdiArea::tileSubWindows);
     connect(menuMinimizeAll_, &QAction::triggered, this, [this] { SetListedWindowsState(true); });

@@ -580,9 +580,10 @@ void FormOutline::CascadeWindows() {
     if (!rearranged) {
         // First results of this plan: the others in a cascade, the household's combined results
         // in front over the whole work area, where its graph and table can be read at once.
-        area->cascadeSubWindows();
+        CascadeInside(*area, combined);
         if (combined != nullptr) {
-            combined->setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
+            // The area as it is once the cascade is in place, without scroll bars.
+            combined->setGeometry(QRect(QPoint(0, 0), WorkAreaSize(*area)));
             toFront = combined;
         }
     }

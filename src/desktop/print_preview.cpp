@@ -156,7 +156,18 @@ void FormPrinter::PrintIt(PrintDocument document, bool preview) {
 }
 
 QString FormPrinter::CaptionLine() const {
-    return QString::fromStdString(preview::CaptionLine(zoom_, page_, PageCount()));
+    return QString::fromStdString(preview::CaptionLine(zoom_, page_, PageCount(), WholePagePercent()));
+}
+
+double FormPrinter::WholePagePixelsPerTwip() const {
+    if (!layout_) return 0.01;
+    const QSizeF room = QSizeF(area_->viewport()->size()) - QSizeF(16, 16);
+    const QSizeF page = layout_->PageSize();
+    return std::max(0.01, std::min(room.width() / page.width(), room.height() / page.height()));
+}
+
+int FormPrinter::WholePagePercent() const {
+    return static_cast<int>(WholePagePixelsPerTwip() * 1440.0 / logicalDpiX() * 100.0 + 0.5);
 }
 
 void FormPrinter::ShowPage() {
@@ -164,9 +175,7 @@ void FormPrinter::ShowPage() {
     page_ = std::clamp(page_, 1, std::max(1, PageCount()));
     double pixelsPerTwip = 0;
     if (zoom_ == preview::kWholePage) {
-        const QSizeF room = QSizeF(area_->viewport()->size()) - QSizeF(16, 16);
-        const QSizeF page = layout_->PageSize();
-        pixelsPerTwip = std::max(0.01, std::min(room.width() / page.width(), room.height() / page.height()));
+        pixelsPerTwip = WholePagePixelsPerTwip();
     } else {
         pixelsPerTwip = zoom_ / 100.0 * logicalDpiX() / 1440.0;
     }
@@ -177,12 +186,12 @@ void FormPrinter::ShowPage() {
 }
 
 void FormPrinter::ZoomIn() {
-    zoom_ = preview::ZoomIn(zoom_);
+    zoom_ = preview::ZoomIn(zoom_, WholePagePercent());
     ShowPage();
 }
 
 void FormPrinter::ZoomOut() {
-    zoom_ = preview::ZoomOut(zoom_);
+    zoom_ = preview::ZoomOut(zoom_, WholePagePercent());
     ShowPage();
 }
 
@@ -282,6 +291,11 @@ void FormPrinter::ReportError(int code) {
 }
 
 void FormPrinter::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the preview as its Cancel button does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CancelPreview();
+        return;
+    }
     // A modifier key's own press counts too, whichever way the platform reports it.
     Qt::KeyboardModifiers held = event->modifiers();
     if (event->key() == Qt::Key_Shift) held |= Qt::ShiftModifier;

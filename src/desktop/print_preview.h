@@ -47,6 +47,8 @@ public:
     int Page() const { return page_; }
     // A percentage, or preview::kWholePage.
     int Zoom() const { return zoom_; }
+    // The size the whole page is shown at in the window as it is, in percent.
+    int WholePagePercent() const;
     QString CaptionLine() const;
     // Set when the user cancelled after a printer error.
     bool Cancelled() const { return cancelled_; }
@@ -83,6 +85,7 @@ private:
     bool PrintRange(int first, int last, bool dialog);
     bool PrinterReady() const;
     void ShowPage();
+    double WholePagePixelsPerTwip() const;
     void ReportError(int code);
     void ShowFrame(bool shown);
 

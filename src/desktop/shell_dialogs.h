@@ -7,6 +7,7 @@
 #include <qnamespace.h>
 
 class QDialog;
+class QObject;
 class QUrl;
 class QWidget;
 
@@ -15,6 +16,11 @@ namespace kel {
 // The frame of the program's dialogs: a title and a close box, no minimise or maximise buttons.
 inline constexpr Qt::WindowFlags kDialogFrame =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// Gives every dialog the program opens, Qt's own among them (the print dialog and its properties,
+// page setup and file dialogs, message boxes), the frame above as it is shown, without hiding it.
+// Installed once on the application.
+void UseDialogFrameForEveryDialog(QObject& application);
 
 class FormSplash;
 

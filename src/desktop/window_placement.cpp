@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 namespace kel {
@@ -137,6 +139,40 @@ void RestoreControlState(QCheckBox& box, const std::string& windowName, const Pl
 void SaveControlState(const QCheckBox& box, const std::string& windowName, const PlacementContext& context) {
     kel::SaveControlState(context.Section(windowName), ControlKey(box), box.isChecked() ? "1" : "0",
                           context.settingsFile);
+}
+
+QSize WorkAreaSize(const QMdiArea& area) { return area.contentsRect().size(); }
+
+void CascadeInside(QMdiArea& area, const QMdiSubWindow* except) {
+    // Tabs show one window at a time, each over the whole area.
+    if (area.viewMode() == QMdiArea::TabbedView) return;
+    std::vector<QMdiSubWindow*> frames;
+    QSize least(0, 0);
+    for (QMdiSubWindow* frame : area.subWindowList(QMdiArea::CreationOrder)) {
+        if (frame == except || frame->isHidden() || frame->isMinimized()) continue;
+        if (frame->isMaximized()) frame->showNormal();
+        frames.push_back(frame);
+        least = least.expandedTo(frame->minimumSizeHint());
+    }
+    if (frames.empty()) return;
+    const QSize room = WorkAreaSize(area);
+    const int count = static_cast<int>(frames.size());
+    // One title bar down and a little to the right per window, as Qt's own cascade steps.
+    const int down = std::max(1, frames.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frames.front()));
+    const int right = 10;
+    const int rows = std::clamp((room.height() - least.height()) / down + 1, 1, count);
+    const int columns = (count + rows - 1) / rows;
+    const int columnStep =
+        columns > 1 ? std::max(0, (room.width() - least.width() - (rows - 1) * right) / (columns - 1)) : 0;
+    // Every window as large as the cascade leaves room for, so that each shows as much as it can
+    // when it comes to the front.
+    const QSize size = QSize(room.width() - (columns - 1) * columnStep - (rows - 1) * right,
+                             room.height() - (rows - 1) * down)
+                           .expandedTo(least);
+    for (int i = 0; i < count; ++i) {
+        const QPoint corner((i / rows) * columnStep + (i % rows) * right, (i % rows) * down);
+        frames[i]->setGeometry(QRect(corner, size));
+    }
 }
 
 }  // namespace kel

@@ -10,6 +10,8 @@
 #include <QRect>
 
 class QCheckBox;
+class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 namespace kel {
@@ -43,6 +45,14 @@ QRect FitOnto(const QRect& rect, const QRect& area);
 // Once a window is shown and its frame known: moves it (and shrinks it if need be) so that the
 // frame lies whole on the available area of its screen. A window already there is left alone.
 void KeepOnScreen(QWidget& window);
+
+// The size of the area's viewport once nothing in it needs scroll bars.
+QSize WorkAreaSize(const QMdiArea& area);
+
+// Cascades the area's shown windows, all but `except`, so that each lies whole inside the area: all
+// as large as the cascade leaves room for, and in further columns when the area is too short for
+// one. The area then needs no scroll bars, unless it is smaller than a window can be.
+void CascadeInside(QMdiArea& area, const QMdiSubWindow* except = nullptr);
 
 // Writes "WindowState" and the bounds of the window's normal state.
 void SaveWindowPlacement(QWidget& window, const std::string& windowName, const PlacementContext& context);

@@ -269,23 +269,31 @@ std::vector<std::string> ReportWindowTags(const Plan& plan) {
 
 namespace preview {
 
-int ZoomIn(int zoom) {
-    if (zoom == kWholePage) return 60;
-    if (zoom == 20) return kWholePage;
-    return zoom + 20 > 180 ? 180 : zoom + 20;
+// The steps 20, 60, 80, ... 180 go by in order of size, and the whole page comes where its size
+// falls among them; a step of the same size as the whole page is passed over.
+int ZoomIn(int zoom, int wholePage) {
+    const int size = ShownZoom(zoom, wholePage);
+    for (int step = 20; step <= 180; step += step == 20 ? 40 : 20) {
+        if (wholePage > size && wholePage <= step) return kWholePage;
+        if (step > size) return step;
+    }
+    return wholePage > size ? kWholePage : zoom;
 }
 
-int ZoomOut(int zoom) {
-    if (zoom == kWholePage) return 20;
-    if (zoom == 60) return kWholePage;
-    return zoom - 20 < 20 ? 20 : zoom - 20;
+int ZoomOut(int zoom, int wholePage) {
+    const int size = ShownZoom(zoom, wholePage);
+    for (int step = 180; step >= 20; step -= step == 60 ? 40 : 20) {
+        if (wholePage < size && wholePage >= step) return kWholePage;
+        if (step < size) return step;
+    }
+    return wholePage < size ? kWholePage : zoom;
 }
 
-int ShownZoom(int zoom) { return zoom == kWholePage ? 40 : zoom; }
+int ShownZoom(int zoom, int wholePage) { return zoom == kWholePage ? wholePage : zoom; }
 
-std::string CaptionLine(int zoom, int page, int pageCount) {
-    return "Kelvandrum Print Preview, Size is " + std::to_string(ShownZoom(zoom)) + "% (page " + std::to_string(page) +
-           " of " + std::to_string(pageCount) + (pageCount == 1 ? " page)" : " pages)");
+std::string CaptionLine(int zoom, int page, int pageCount, int wholePage) {
+    return "Kelvandrum Print Preview, Size is " + std::to_string(ShownZoom(zoom, wholePage)) + "% (page " +
+           std::to_string(page) + " of " + std::to_string(pageCount) + (pageCount == 1 ? " page)" : " pages)");
 }
 
 namespace {

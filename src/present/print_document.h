@@ -150,15 +150,17 @@ std::vector<std::string> ReportWindowTags(const Plan& plan);
 
 namespace preview {
 
-// The whole-page view among the zoom steps 20, whole page, 60, 80, ... 180.
+// The whole-page view among the zoom steps 20, 60, 80, ... 180, placed by its size: `wholePage` is
+// the percentage at which the page fits the window, 40 on the screens the steps were made for
+// (20, whole page, 60, ...). A larger window fits the page larger, and "+" then still enlarges.
 inline constexpr int kWholePage = 0;
-int ZoomIn(int zoom);
-int ZoomOut(int zoom);
-// The percentage the caption shows: the whole page reads 40 %.
-int ShownZoom(int zoom);
+int ZoomIn(int zoom, int wholePage = 40);
+int ZoomOut(int zoom, int wholePage = 40);
+// The percentage the caption shows: the whole page reads as the size it is shown at.
+int ShownZoom(int zoom, int wholePage = 40);
 
 // "Kelvandrum Print Preview, Size is 100% (page 2 of 5 pages)".
-std::string CaptionLine(int zoom, int page, int pageCount);
+std::string CaptionLine(int zoom, int page, int pageCount, int wholePage = 40);
 
 // Reads the two page boxes as numbers; each must lie in 1 .. pageCount. A range from a later to an
 // earlier page is accepted and printed in page order.

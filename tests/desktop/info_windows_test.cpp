@@ -1,15 +1,25 @@
-// The splash and the sponsorship window's check box.
+// The splash, the sponsorship window's check box, the information texts and the frame of dialogs.
 #include "desktop/info_windows.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QPrinter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <utility>
+#include <vector>
 
+#include "core/host.h"
+#include "desktop/print_preview.h"
+#include "desktop/shell_dialogs.h"
 #include "files/settings.h"
 #include "files/temp_dir.h"
 
@@ -74,6 +84,54 @@ TEST(Dialogs, HaveNoMinimiseOrMaximiseButtons) {
         EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint)) << w->objectName().toStdString();
         EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint)) << w->objectName().toStdString();
         EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint)) << w->objectName().toStdString();
+    }
+}
+
+// A plan is calculated under the acts of 2001 and 2003 or under current law; the windows that say
+// which rules the program applies name both.
+TEST(InfoTexts, AboutAndDisclaimerNameBothTaxLaws) {
+    auto about = MakeAboutWindow(nullptr, {});
+    auto disclaimer = MakeDisclaimerWindow(nullptr);
+    for (const InfoWindow* window : {about.get(), disclaimer.get()}) {
+        const std::string text = window->Body()->text().toStdString();
+        EXPECT_NE(text.find("tax acts of 2001 and 2003"), std::string::npos) << text;
+        EXPECT_NE(text.find("current law"), std::string::npos) << text;
+    }
+}
+
+// Qt's own dialogs that the program opens get the same frame, on the widget and on the window the
+// window manager reads: the print dialog, the file dialogs and a message box.
+TEST(Dialogs, QtsOwnDialogsGetTheFrameToo) {
+    static const bool installed = [] {
+        UseDialogFrameForEveryDialog(*QApplication::instance());
+        return true;
+    }();
+    (void)installed;
+    HeadlessHost host;
+    FormPrinter printer(host);
+    SystemDialogs dialogs;
+    const std::vector<std::pair<const char*, std::function<void()>>> openers = {
+        {"print", [&] { printer.RunPrintDialog(printer.Printer()); }},
+        {"save", [&] { dialogs.SaveFileName(nullptr, FileDialogOptions{}); }},
+        {"open", [&] { dialogs.OpenFileName(nullptr, FileDialogOptions{}); }},
+        {"message", [] { QMessageBox::warning(nullptr, "Kelvandrum", "Invalid page number"); }},
+    };
+    for (const auto& [name, open] : openers) {
+        bool seen = false;
+        QTimer::singleShot(0, [&, name = name] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (dialog == nullptr) return;
+            seen = true;
+            for (const Qt::WindowFlags flags : {dialog->windowFlags(), dialog->windowHandle()->flags()}) {
+                EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << name;
+                EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint)) << name;
+                EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint)) << name;
+                EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint)) << name;
+            }
+            dialog->close();
+        });
+        open();
+        EXPECT_TRUE(seen) << name << " opened no dialog";
     }
 }
 

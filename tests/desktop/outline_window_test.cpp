@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -496,6 +497,27 @@ TEST_F(OutlineWindowTest, ResultsAreReadableAtOnceAndKeepTheUsersArrangement) {
     // The splitter's place outlasts the program.
     ASSERT_TRUE(window_->close());
     EXPECT_NEAR(std::stoi(ReadIniString("kelvandrum.FormDisplay", "GraphShare", "0", env_.settingsFile)), 500, 5);
+}
+
+// The combined results fill the work area as it is once the windows are in place: in a small main
+// window too, nothing of the window is cut off and the area needs no scroll bars.
+TEST_F(OutlineWindowTest, TheCombinedResultsFitTheWorkAreaAtAnySize) {
+    for (const QSize size : {QSize(800, 600), QSize(1024, 700), QSize(1600, 1000)}) {
+        window_->resize(size);
+        OpenSample("couple.kel");
+        Calculate();
+        QApplication::processEvents();
+        QMdiArea* area = window_->MdiArea();
+        QMdiSubWindow* combined = FrameOf(Outline().ResultWindowFor("Combined Yearly Results"));
+        EXPECT_EQ(area->activeSubWindow(), combined) << size.width();
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << size.width();
+        EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << size.width();
+        EXPECT_EQ(combined->geometry(), QRect(QPoint(0, 0), area->viewport()->size())) << size.width();
+    }
+    // Behind it, an account's window is as large as the cascade leaves room for: at 1600 by 1000
+    // its table shows a dozen years, not a handful.
+    QTableView* table = Outline().ResultWindowFor("Joint Brokerage Account")->GridView();
+    EXPECT_GE(table->viewport()->height() / table->verticalHeader()->defaultSectionSize(), 10);
 }
 
 // "Print All Visible Windows" is one job: one file with every shown window in order, and every

@@ -68,7 +68,10 @@ TEST_F(Printing, PreviewNavigatesAndZoomsWithItsCaptionLine) {
     const QString pages = QString::number(printer.PageCount());
     EXPECT_EQ(printer.windowTitle(), "Print Preview");
     EXPECT_TRUE(printer.isVisible());
-    EXPECT_EQ(printer.CaptionLabel()->text(), "Kelvandrum Print Preview, Size is 40% (page 1 of " + pages + " pages)");
+    // The whole page fits the window; the caption says at what size.
+    const int whole = printer.WholePagePercent();
+    EXPECT_EQ(printer.CaptionLabel()->text(),
+              "Kelvandrum Print Preview, Size is " + QString::number(whole) + "% (page 1 of " + pages + " pages)");
     EXPECT_TRUE(printer.AllPagesOption()->isChecked());
     EXPECT_EQ(printer.FirstPageBox()->text(), "1");
     EXPECT_EQ(printer.LastPageBox()->text(), pages);
@@ -86,22 +89,33 @@ TEST_F(Printing, PreviewNavigatesAndZoomsWithItsCaptionLine) {
     printer.PreviousPage();
     EXPECT_EQ(printer.Page(), 1);
 
-    // Up to 100 %, then "-" until it stops at 20.
+    // "+" from the whole page enlarges it, and every "-" shrinks it, down to 20 %.
+    int width = printer.PageView()->pixmap().width();
     printer.ZoomIn();
-    printer.ZoomIn();
-    printer.ZoomIn();
+    EXPECT_GT(printer.PageView()->pixmap().width(), width);
+    for (int i = 0; i < 9 && printer.Zoom() != 100; ++i) printer.ZoomIn();
     ASSERT_EQ(printer.Zoom(), 100);
     const int width100 = printer.PageView()->pixmap().width();
-    std::vector<int> steps;
-    for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(width, width100 * whole / 100, 3);
+    width = width100;
+    for (int i = 0; i < 6 && printer.Zoom() != 20; ++i) {
         printer.ZoomOut();
-        steps.push_back(printer.Zoom());
+        EXPECT_LT(printer.PageView()->pixmap().width(), width) << printer.Zoom();
+        width = printer.PageView()->pixmap().width();
     }
-    EXPECT_EQ(steps, (std::vector<int>{80, 60, preview::kWholePage, 20, 20}));
+    printer.ZoomOut();
+    EXPECT_EQ(printer.Zoom(), 20);
     EXPECT_EQ(printer.CaptionLabel()->text(), "Kelvandrum Print Preview, Size is 20% (page 1 of " + pages + " pages)");
     EXPECT_NEAR(printer.PageView()->pixmap().width(), width100 / 5, 2);
 
     printer.CancelPreview();
+    EXPECT_FALSE(printer.isVisible());
+
+    // Escape closes it too.
+    PreviewOutline(printer);
+    ASSERT_TRUE(printer.isVisible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&printer, &escape);
     EXPECT_FALSE(printer.isVisible());
 }
 
@@ -318,9 +332,7 @@ TEST(Screenshots, DISABLED_ResultsWindowsPreviewAndReport) {
     printer.PrintIt(WindowPrintDocument(couple.Context(), "Combined Yearly Results"), true);
     ProcessEvents();
     Save(printer, dir, "preview-combined");
-    printer.ZoomIn();
-    printer.ZoomIn();
-    printer.ZoomIn();
+    for (int i = 0; i < 9 && printer.Zoom() != 100; ++i) printer.ZoomIn();
     ProcessEvents();
     Save(printer, dir, "preview-combined-100");
 

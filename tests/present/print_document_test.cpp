@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "engine/engine_fixture.h"
 #include "model/registry.h"
 #include "montecarlo/monte_carlo.h"
@@ -272,6 +270,33 @@ TEST(Preview, ZoomStepsStopAtTheirEnds) {
     std::vector<int> in{20};
     for (int i = 0; i < 9; ++i) in.push_back(preview::ZoomIn(in.back()));
     EXPECT_EQ(in, (std::vector<int>{20, preview::kWholePage, 60, 80, 100, 120, 140, 160, 180, 180}));
+}
+
+// A window that fits the page larger or smaller than 40 % puts the whole page where its size falls
+// among the steps: "+" always enlarges and "-" always shrinks.
+TEST(Preview, TheWholePageTakesItsPlaceAmongTheStepsBySize) {
+    const int whole = preview::kWholePage;
+    struct Case {
+        int wholePage;
+        std::vector<int> steps;  // smallest first
+    };
+    const Case cases[] = {
+        {40, {20, whole, 60, 80, 100, 120, 140, 160, 180}},
+        {75, {20, 60, whole, 80, 100, 120, 140, 160, 180}},
+        {80, {20, 60, whole, 100, 120, 140, 160, 180}},  // 80 % would show the same page again
+        {12, {whole, 20, 60, 80, 100, 120, 140, 160, 180}},
+        {200, {20, 60, 80, 100, 120, 140, 160, 180, whole}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int>& s = c.steps;
+        for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+            EXPECT_EQ(preview::ZoomIn(s[i], c.wholePage), s[i + 1]) << c.wholePage << " up from " << s[i];
+            EXPECT_EQ(preview::ZoomOut(s[i + 1], c.wholePage), s[i]) << c.wholePage << " down from " << s[i + 1];
+        }
+        EXPECT_EQ(preview::ZoomIn(s.back(), c.wholePage), s.back()) << c.wholePage;
+        EXPECT_EQ(preview::ZoomOut(s.front(), c.wholePage), s.front()) << c.wholePage;
+    }
+    EXPECT_EQ(preview::CaptionLine(whole, 1, 3, 75), "Kelvandrum Print Preview, Size is 75% (page 1 of 3 pages)");
 }
 
 TEST(Preview, CaptionLine) {
