@@ -61,7 +61,18 @@ Outcome ExportSession::ExportWindow(const ExportedWindow& window, bool calculati
     environment.CurrentFileName = currentFileName_();
     environment.CalculationIsComplete = calculationIsComplete;
     if (plan_.PlanResults) environment.EstateTotals = plan_.PlanResults->EstateTotals();
+    environment.TodaysDollars = todaysDollars_ && todaysDollars_();
+    if (target_) environment.SimulationTarget = target_();
     Outcome outcome = exporter_.ExportObject(plan_, window, environment);
+    if (ownCommand) CloseExcel();
+    return outcome;
+}
+
+Outcome ExportSession::ExportTables(const std::string& title, const std::string& heading,
+                                    const std::vector<std::pair<std::string, ResultTable>>& tables) {
+    const bool ownCommand = !exporter_.IsOpen();
+    if (ownCommand) OpenExcel();
+    Outcome outcome = exporter_.ExportTitledTables(plan_, currentFileName_(), title, heading, tables);
     if (ownCommand) CloseExcel();
     return outcome;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/currency.h"
 #include "core/host.h"
 #include "desktop/printable_window.h"
 #include "export/excel_exporter.h"
@@ -39,8 +40,20 @@ public:
     // own.
     Outcome ExportWindow(const ExportedWindow& window, bool calculationIsComplete);
 
+    // A sheet of captioned tables under a heading (the plan comparison), as ExportWindow makes a
+    // window's sheet.
+    Outcome ExportTables(const std::string& title, const std::string& heading,
+                         const std::vector<std::pair<std::string, ResultTable>>& tables);
+
     // A plan was opened or made: a new workbook, and its file is asked for again.
     void NewPlan();
+
+    // The windows' "Today's dollars" setting and the simulation's target, read at each window's
+    // export so that a sheet holds what its window shows.
+    void FollowDollars(std::function<bool()> todaysDollars, std::function<Currency()> target) {
+        todaysDollars_ = std::move(todaysDollars);
+        target_ = std::move(target);
+    }
 
     const ExcelExporter& Exporter() const { return exporter_; }
     // The file the workbook was last written to ("" before the first write).
@@ -55,6 +68,8 @@ private:
     QWidget* dialogParent_;
     ExcelExporter exporter_;
     QString path_;
+    std::function<bool()> todaysDollars_;
+    std::function<Currency()> target_;
 };
 
 }  // namespace kel

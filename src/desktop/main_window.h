@@ -158,6 +158,9 @@ public:
     QAction* menuCommands() const;
     QAction* menuCalculate() const { return menuCalculate_; }
     QAction* menuMonteCarlo() const { return menuMonteCarlo_; }
+    QAction* menuCompare() const { return menuCompare_; }
+    // "Compare With Another Plan...": asks for a plan file and opens the comparison with it.
+    void menuCompare_Click();
     // "Change &Outline Details": the submenu of do-now entries.
     QAction* menuAccount() const;
     QAction* menuPrintSelected() const { return menuPrintSelected_; }
@@ -328,6 +331,7 @@ private:
     QAction* recentSeparator_ = nullptr;
     QAction* menuCalculate_ = nullptr;
     QAction* menuMonteCarlo_ = nullptr;
+    QAction* menuCompare_ = nullptr;
     QAction* menuPrintSelected_ = nullptr;
     QAction* menuPrintPreview_ = nullptr;
     QAction* menuPrintAllVisible_ = nullptr;

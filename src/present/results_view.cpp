@@ -234,8 +234,9 @@ std::string ResultsHeadingFor(const ResultsSource& source, const std::string& ti
     int trials = 0;
     if (source.plan && source.plan->MonteCarloResults) trials = source.plan->MonteCarloResults->ResultsCount();
     const std::string heading = ResultsHeading(title, trials);
-    if (source.plan == nullptr) return heading;
-    return heading + ", " + DollarsShownPhrase(source.todaysDollars, CostOfLivingIndex::ForPlan(*source.plan));
+    // Nominal amounts keep the heading as it always read.
+    if (source.plan == nullptr || !source.todaysDollars) return heading;
+    return heading + ", " + DollarsShownPhrase(true, CostOfLivingIndex::ForPlan(*source.plan));
 }
 
 namespace {

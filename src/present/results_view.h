@@ -183,8 +183,8 @@ struct ResultsSource {
     bool CalculationIsComplete() const;
 };
 
-// The heading with what it shows: "Retirement Kelvandrum Results - Combined Yearly Results, in
-// today's dollars of 2026" (or ", in nominal dollars").
+// The heading, which says when it shows today's dollars: "Retirement Kelvandrum Results - Combined
+// Yearly Results, in today's dollars of 2026"; nominal amounts keep the plain heading.
 std::string ResultsHeadingFor(const ResultsSource& source, const std::string& title);
 
 // The rows behind a window's table and the grid kind they fill; the Monte Carlo window's rows are
