@@ -62,7 +62,6 @@ void SimulateSide(PlanSide& side, const Clock& clock, std::optional<int> trials,
     if (!side.outcome.complete || !side.session) return;
     ChooseTrialsAndSeed(*side.plan.Params(), trials, seed);
     const bool complete = SimulateCalculatedPlan(side.plan, *side.session, *side.host, clock, threads);
-    PlanMonteCarlo(side.plan);
     TakeSimulationFigures(side, side.plan, complete, todaysDollars);
 }
 
@@ -173,8 +172,8 @@ nlohmann::json CompareJson(const PlanSide& a, const PlanSide& b, bool withSimula
         return {{"end_balance", r->YearsEndingBalance.ToDouble()}, {"net_payout", r->YearsNetPayout.ToDouble()}};
     };
     for (int year : ComparedYears(a, b)) {
-        const YearlyDataRecord* ra = YearOf(a, year);
-        const YearlyDataRecord* rb = YearOf(b, year);
+        const YearlyDataRecord* ra = ComparedYear(a, year);
+        const YearlyDataRecord* rb = ComparedYear(b, year);
         nlohmann::json difference = nullptr;
         if (ra && rb) {
             difference = {{"end_balance", (rb->YearsEndingBalance - ra->YearsEndingBalance).ToDouble()},

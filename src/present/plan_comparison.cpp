@@ -53,12 +53,12 @@ std::vector<int> ComparedYears(const ComparedPlan& a, const ComparedPlan& b) {
     return {years.begin(), years.end()};
 }
 
-namespace {
-
-const YearlyDataRecord* YearOf(const ComparedPlan& side, int year) {
+const YearlyDataRecord* ComparedYear(const ComparedPlan& side, int year) {
     const auto it = side.years.find(year);
     return it == side.years.end() ? nullptr : &it->second;
 }
+
+namespace {
 
 TableCell AmountOrBlank(std::optional<Currency> amount) { return amount ? MoneyCell(*amount) : TextCell(""); }
 
@@ -77,8 +77,8 @@ ResultTable ComparisonYearsTable(const ComparedPlan& a, const ComparedPlan& b) {
     rows.push_back({TextCell("Year"), TextCell("A End Balance"), TextCell("A Net Payout"), TextCell("B End Balance"),
                     TextCell("B Net Payout"), TextCell("End Balance B - A"), TextCell("Net Payout B - A")});
     for (int year : ComparedYears(a, b)) {
-        const YearlyDataRecord* ra = YearOf(a, year);
-        const YearlyDataRecord* rb = YearOf(b, year);
+        const YearlyDataRecord* ra = ComparedYear(a, year);
+        const YearlyDataRecord* rb = ComparedYear(b, year);
         TableRow row = {YearCell(year)};
         for (const YearlyDataRecord* r : {ra, rb}) {
             row.push_back(r ? MoneyCell(r->YearsEndingBalance) : TextCell(""));
@@ -158,7 +158,7 @@ std::optional<YearlyGraph> ComparisonGraph(const ComparedPlan& a, const Compared
                           Side{&b, "B End Balance ($000s)", chart_color::LightRed}}) {
         GraphSeries series{s.legend, s.color, {}};
         for (int year : years) {
-            const YearlyDataRecord* r = YearOf(*s.plan, year);
+            const YearlyDataRecord* r = ComparedYear(*s.plan, year);
             series.values.push_back(r ? r->YearsEndingBalance.ToDouble() / 1000.0 : 0.0);
         }
         graph.series.push_back(std::move(series));

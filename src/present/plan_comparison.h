@@ -72,6 +72,9 @@ void TakeCalculatedFigures(ComparedPlan& side, Plan& plan, bool complete, Curren
 // summary, in real terms when asked).
 void TakeSimulationFigures(ComparedPlan& side, Plan& plan, bool simulationComplete, bool todaysDollars);
 
+// A plan's record of a calendar year; null when the plan has no such year.
+const YearlyDataRecord* ComparedYear(const ComparedPlan& side, int year);
+
 // The years of either plan, in order.
 std::vector<int> ComparedYears(const ComparedPlan& a, const ComparedPlan& b);
 
