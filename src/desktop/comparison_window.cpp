@@ -92,7 +92,7 @@ FormComparison::FormComparison(ComparisonContext context, QWidget* parent)
     });
 
     graph_ = new ResultChartView(this);
-    graph_->setMinimumHeight(120);
+    graph_->setMinimumHeight(220);
     yearsTable_ = MakeTable(this, yearsModel_);
     estateTable_ = MakeTable(this, estateModel_);
     simulationTable_ = MakeTable(this, simulationModel_);
@@ -110,7 +110,8 @@ FormComparison::FormComparison(ComparisonContext context, QWidget* parent)
     splitter->setChildrenCollapsible(false);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 4);
-    splitter->setStretchFactor(2, 2);
+    splitter->setStretchFactor(2, 0);
+    splitter->setSizes({260, 330, 150});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading_);
@@ -202,6 +203,12 @@ void FormComparison::Refresh() {
     const bool comparable = SimulationsComparable(a_, b_);
     simulationTable_->setVisible(comparable);
     Fill(simulationTable_, simulationModel_, comparable ? ComparisonSimulationTable(a_, b_) : ResultTable{});
+    // The estate and simulation tables are short: they take the height of their rows, no more.
+    for (QTableView* table : {estateTable_, simulationTable_}) {
+        const int rows = std::max(estateModel_->rowCount(), simulationModel_->rowCount());
+        table->setFixedHeight(table->horizontalHeader()->sizeHint().height() +
+                              rows * table->verticalHeader()->defaultSectionSize() + 2 * table->frameWidth() + 2);
+    }
 }
 
 std::string FormComparison::HeadingText() const {

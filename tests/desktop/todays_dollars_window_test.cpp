@@ -244,8 +244,13 @@ TEST(PlanComparisonWindow, APlanFileThatCannotBeReadIsRefusedWithItsReason) {
 
 using Shell = testing::TestShell;
 
+// Lets the windows settle as the event loop would, deleting what was let go (a redrawn graph's old
+// axis labels) as well.
 void Settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 std::vector<FormDisplay*> ResultsWindows(FormMasterMDI& window) {
@@ -289,8 +294,9 @@ TEST(TodaysDollarsShell, TheSettingIsOneForAllWindowsAndIsRememberedInTheSetting
     for (FormDisplay* w : ResultsWindows(again)) {
         EXPECT_TRUE(w->CheckTodaysDollars()->isChecked()) << w->ResultName();
         // The simulation's window waits, empty, for a simulation.
-        if (!w->ResultName().empty())
+        if (!w->ResultName().empty()) {
             EXPECT_TRUE(w->Heading()->text().contains("in today's dollars of")) << w->ResultName();
+        }
     }
 }
 
