@@ -171,6 +171,25 @@ TEST(TodaysDollarsWindows, TheEstatePieIsDividedByTheIndexOfTheEndingEstatesYear
     EXPECT_EQ(Text(estate.GridModel(), 0, 1), firstJournalAmount);
 }
 
+// The simulation window in real terms: three-years.xml without standard deviations ends every
+// trial at 79,701 at the end of 2027, whose own index is the plan's 1.03: 79,701 / 1.03 =
+// 77,379.61, kept as 77,379 in whole units like every trial's estate.
+TEST(TodaysDollarsWindows, TheSimulationWindowShowsEachTrialInTheDollarsOfItsOwnInflation) {
+    CalculatedPlan p;
+    ASSERT_TRUE(LoadThreeYears(p));
+    ASSERT_TRUE(p.Calculate());
+    ASSERT_TRUE(p.Simulate(6));
+    FormDisplay window(p.Context());
+    window.DisplayCalculations(kMonteCarloSimulationTitle);
+    EXPECT_EQ(Text(window.GridModel(), 0, 0), "close to 100%");
+    EXPECT_EQ(Text(window.GridModel(), 0, 1), "79,701");
+    window.CheckTodaysDollars()->click();
+    EXPECT_EQ(Text(window.GridModel(), 0, 0), "close to 100%");
+    EXPECT_EQ(Text(window.GridModel(), 0, 1), "77,379");
+    EXPECT_TRUE(window.Heading()->text().endsWith("6 Trials, in today's dollars of 2026"));
+    EXPECT_TRUE(window.SimulationSummary()->text().contains("77,379"));
+}
+
 // A plan compared with itself: every difference is 0, in nominal amounts and in today's dollars,
 // and with both simulations drawn alike the shares and percentiles agree too.
 TEST(PlanComparisonWindow, APlanComparedWithItselfShowsNoDifferences) {
