@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/cli_common.h"
+#include "cli/dollars.h"
 #include "cli/report.h"
 #include "cli/simulation_report.h"
 #include "cli/tax_law_option.h"
@@ -26,9 +27,8 @@ namespace kel::cli {
 
 namespace {
 
-// The figures of one plan that the comparison shows.
-struct PlanSide {
-    std::string label;  // "A" or "B"
+// One plan of the comparison: where it comes from, its calculation and the figures shown.
+struct PlanSide : ComparedPlan {
     std::string path;
     std::string law;  // --law; empty: the plan's own
     Plan plan;
@@ -36,24 +36,6 @@ struct PlanSide {
     // What the plain calculation leaves for the simulation (its target and tax-law switches).
     std::optional<CalcSession> session;
     CalcOutcome outcome;
-    // The combined results by calendar year (a completed calculation only).
-    std::map<int, YearlyDataRecord> years;
-    EstateGraphTotals totals;
-    // With --trials.
-    bool simulated = false;
-    bool simulationComplete = false;
-    int trials = 0;
-    int seed = 0;
-    int trialsRun = 0;
-    SimulationSummary summary;
-
-    // Only a calculation that reached its end has an ending estate and estate totals to compare.
-    std::optional<Currency> EndingEstate() const {
-        return outcome.complete ? std::optional<Currency>(outcome.endingEstate) : std::nullopt;
-    }
-    std::optional<Currency> Total(Currency EstateGraphTotals::*member) const {
-        return outcome.complete ? std::optional<Currency>(totals.*member) : std::nullopt;
-    }
 };
 
 void PrintLabelledMessage(const RecordedMessage& m, void* context) {
@@ -61,7 +43,8 @@ void PrintLabelledMessage(const RecordedMessage& m, void* context) {
 }
 
 // Reads, checks and calculates one plan; its figures are taken before any simulation.
-int CalculateSide(PlanSide& side, const Clock& clock, bool printMessages, HeadlessHost::Policy policy) {
+int CalculateSide(PlanSide& side, const Clock& clock, bool printMessages, HeadlessHost::Policy policy,
+                  bool todaysDollars) {
     side.host = std::make_unique<HeadlessHost>(policy);
     if (printMessages) side.host->SetMessageListener(&PrintLabelledMessage, &side);
     if (const int rc = LoadPlan(side.path, side.plan, *side.host); rc != kExitCompleted) return rc;
@@ -69,59 +52,23 @@ int CalculateSide(PlanSide& side, const Clock& clock, bool printMessages, Headle
     if (!PreCalculationChecks(side.plan, *side.host)) return kExitStopped;
     side.session = StartSession(*side.plan.Params(), clock);
     side.outcome = CalculateOnce(side.plan, *side.session, *side.host, clock);
-    if (side.outcome.complete && side.plan.PlanResults) {
-        PLANRESULTS& results = *side.plan.PlanResults;
-        const auto& data = results.CombinedYearlyData();
-        for (int i = 1; i <= results.LastYearIndex() && i < static_cast<int>(data.size()); ++i)
-            side.years[data[static_cast<std::size_t>(i)].CurrentYear] = data[static_cast<std::size_t>(i)];
-        side.totals = results.EstateTotals();
-    }
+    TakeCalculatedFigures(side, side.plan, side.outcome.complete, side.outcome.endingEstate, todaysDollars);
     return side.outcome.complete ? kExitCompleted : kExitStopped;
 }
 
 // The simulation of a calculated plan, after its plain calculation as in `simulate`.
 void SimulateSide(PlanSide& side, const Clock& clock, std::optional<int> trials, std::optional<int> seed,
-                  int threads) {
+                  int threads, bool todaysDollars) {
     if (!side.outcome.complete || !side.session) return;
-    Parameters& params = *side.plan.Params();
-    ChooseTrialsAndSeed(params, trials, seed);
-    side.simulated = true;
-    side.trials = params.Trials;
-    side.seed = params.Seed;
-    side.simulationComplete = SimulateCalculatedPlan(side.plan, *side.session, *side.host, clock, threads);
-    const MonteCarlo& results = PlanMonteCarlo(side.plan);
-    side.trialsRun = results.ResultsCount();
-    side.summary = SummarizeSimulation(results);
-}
-
-std::optional<Currency> EstatePercentileOf(const PlanSide& side, int percentile) {
-    for (const EstatePercentile& p : side.summary.percentiles)
-        if (p.percentile == percentile) return p.estate;
-    return std::nullopt;
-}
-
-std::optional<double> FundedShare(const PlanSide& side) {
-    const FundedEveryYear& f = side.summary.funding;
-    if (f.trials <= 0) return std::nullopt;
-    return static_cast<double>(f.funded) / f.trials;
-}
-
-// A difference of two shares in percentage points, one decimal where it needs one: "+5 points",
-// "-2.5 points", "0 points".
-std::string PointsText(double difference) {
-    const double points = RoundHalfAway(difference * 100.0, 1);
-    char buf[32];
-    if (points == std::floor(points)) {
-        std::snprintf(buf, sizeof buf, "%+.0f", points);
-    } else {
-        std::snprintf(buf, sizeof buf, "%+.1f", points);
-    }
-    std::string text = points == 0 ? std::string("0") : std::string(buf);
-    return text + " points";
+    ChooseTrialsAndSeed(*side.plan.Params(), trials, seed);
+    const bool complete = SimulateCalculatedPlan(side.plan, *side.session, *side.host, clock, threads);
+    TakeSimulationFigures(side, side.plan, complete, todaysDollars);
 }
 
 // Columns separated by two blanks, the first left-aligned and the others right-aligned.
-void PrintColumns(std::ostream& out, const std::vector<std::vector<std::string>>& rows) {
+void PrintColumns(std::ostream& out, const ResultTable& table) {
+    std::vector<std::vector<std::string>> rows;
+    for (const TableRow& row : table) rows.push_back(CellTexts(row));
     std::vector<std::size_t> width;
     for (const auto& row : rows) {
         if (width.size() < row.size()) width.resize(row.size(), 0);
@@ -147,54 +94,24 @@ std::string StatusText(const PlanSide& side) {
     return side.outcome.complete ? "calculation complete" : "calculation stopped before its end";
 }
 
-std::set<int> AllYears(const PlanSide& a, const PlanSide& b) {
-    std::set<int> years;
-    for (const auto& [year, record] : a.years) years.insert(year);
-    for (const auto& [year, record] : b.years) years.insert(year);
-    return years;
-}
-
-const YearlyDataRecord* YearOf(const PlanSide& side, int year) {
-    const auto it = side.years.find(year);
-    return it == side.years.end() ? nullptr : &it->second;
-}
-
-// A caption, both amounts and their difference; a blank for an amount a plan does not have.
-std::vector<std::string> MoneyRow(const std::string& caption, std::optional<Currency> a,
-                                  std::optional<Currency> b) {
-    return {caption, a ? FormatMoney(*a) : "", b ? FormatMoney(*b) : "", a && b ? FormatMoney(*b - *a) : ""};
-}
-
-void PrintText(std::ostream& out, const PlanSide& a, const PlanSide& b) {
+void PrintText(std::ostream& out, const PlanSide& a, const PlanSide& b, bool todaysDollars) {
     out << "Comparing two plans; differences are B minus A.\n";
+    if (todaysDollars)
+        out << "Amounts in today's dollars: each plan's divided by its own cost of living index from its "
+               "start year (A: "
+            << CostOfLivingIndex::ForPlan(a.plan).StartYear() << ", B: " << CostOfLivingIndex::ForPlan(b.plan).StartYear()
+            << ").\n";
     for (const PlanSide* side : {&a, &b})
         out << side->label << ": " << PlanHeading(side->plan) << " (" << side->path << "), " << StatusText(*side)
             << ", " << TaxLawLine(side->plan) << ".\n";
 
     out << "\nYear by year\n";
-    std::vector<std::vector<std::string>> rows = {{"Year", "A End Balance", "A Net Payout", "B End Balance",
-                                                   "B Net Payout", "End Balance B - A", "Net Payout B - A"}};
-    for (int year : AllYears(a, b)) {
-        const YearlyDataRecord* ra = YearOf(a, year);
-        const YearlyDataRecord* rb = YearOf(b, year);
-        std::vector<std::string> row = {std::to_string(year)};
-        for (const YearlyDataRecord* r : {ra, rb}) {
-            row.push_back(r ? FormatMoney(r->YearsEndingBalance) : "");
-            row.push_back(r ? FormatMoney(r->YearsNetPayout) : "");
-        }
-        row.push_back(ra && rb ? FormatMoney(rb->YearsEndingBalance - ra->YearsEndingBalance) : "");
-        row.push_back(ra && rb ? FormatMoney(rb->YearsNetPayout - ra->YearsNetPayout) : "");
-        rows.push_back(std::move(row));
-    }
-    if (rows.size() == 1) rows.push_back({"(no years)"});
+    ResultTable rows = ComparisonYearsTable(a, b);
+    if (rows.size() == 1) rows.push_back({TextCell("(no years)")});
     PrintColumns(out, rows);
 
     out << "\nEnding estate and estate distribution\n";
-    rows = {{"", "A", "B", "B - A"}};
-    rows.push_back(MoneyRow("Ending estate of the principals:", a.EndingEstate(), b.EndingEstate()));
-    for (const EstateTotalLine& line : kEstateTotalLines)
-        rows.push_back(MoneyRow(line.caption, a.Total(line.member), b.Total(line.member)));
-    PrintColumns(out, rows);
+    PrintColumns(out, ComparisonEstateTable(a, b));
 
     if (!a.simulated && !b.simulated) return;
     out << "\nMonte Carlo Simulation\n";
@@ -208,18 +125,8 @@ void PrintText(std::ostream& out, const PlanSide& a, const PlanSide& b) {
             << (side->simulationComplete ? "" : " (stopped before its end)") << "\n";
         for (const std::string& line : SimulationSummaryLines(side->summary)) out << "   " << line << "\n";
     }
-    rows = {{"", "A", "B", "B - A"}};
-    const std::optional<double> sa = FundedShare(a);
-    const std::optional<double> sb = FundedShare(b);
-    rows.push_back({"Funded every year, share of trials:",
-                    sa ? FormatShareOfTrials(a.summary.funding.funded, a.summary.funding.trials) : "",
-                    sb ? FormatShareOfTrials(b.summary.funding.funded, b.summary.funding.trials) : "",
-                    sa && sb ? PointsText(*sb - *sa) : ""});
-    for (int p : kEstatePercentiles)
-        rows.push_back(MoneyRow("Final estate, " + Ordinal(p) + " percentile:", EstatePercentileOf(a, p),
-                                EstatePercentileOf(b, p)));
     out << "\n";
-    PrintColumns(out, rows);
+    PrintColumns(out, ComparisonSimulationTable(a, b));
 }
 
 nlohmann::json OptionalAmount(std::optional<Currency> c) {
@@ -264,9 +171,9 @@ nlohmann::json CompareJson(const PlanSide& a, const PlanSide& b, bool withSimula
         if (r == nullptr) return nullptr;
         return {{"end_balance", r->YearsEndingBalance.ToDouble()}, {"net_payout", r->YearsNetPayout.ToDouble()}};
     };
-    for (int year : AllYears(a, b)) {
-        const YearlyDataRecord* ra = YearOf(a, year);
-        const YearlyDataRecord* rb = YearOf(b, year);
+    for (int year : ComparedYears(a, b)) {
+        const YearlyDataRecord* ra = ComparedYear(a, year);
+        const YearlyDataRecord* rb = ComparedYear(b, year);
         nlohmann::json difference = nullptr;
         if (ra && rb) {
             difference = {{"end_balance", (rb->YearsEndingBalance - ra->YearsEndingBalance).ToDouble()},
@@ -326,6 +233,9 @@ CompareCommand::CompareCommand(CLI::App& app) {
             "How message boxes are answered: ok, or cancel (the first box offering Cancel stops that plan)")
         ->check(CLI::IsMember({"ok", "cancel"}));
     AddLawOption(*command_, law_);
+    AddDollarsOption(*command_, dollars_,
+                     "each plan's divided by its own cost of living index, a simulation's trials by the inflation "
+                     "each drew");
 }
 
 int CompareCommand::Run() {
@@ -343,24 +253,26 @@ int CompareCommand::Run() {
     b.path = planB_;
     a.law = law_;
     b.law = law_;
-    const int rcA = CalculateSide(a, *clock, text, policy);
+    const bool todays = WantsTodaysDollars(dollars_);
+    const int rcA = CalculateSide(a, *clock, text, policy, todays);
     if (rcA == kExitUnreadable) return rcA;
-    const int rcB = CalculateSide(b, *clock, text, policy);
+    const int rcB = CalculateSide(b, *clock, text, policy, todays);
     if (rcB == kExitUnreadable) return rcB;
 
     const bool withSimulation = trials_.has_value();
     if (withSimulation) {
-        SimulateSide(a, *clock, trials_, seed_, threads_);
-        SimulateSide(b, *clock, trials_, seed_, threads_);
+        SimulateSide(a, *clock, trials_, seed_, threads_, todays);
+        SimulateSide(b, *clock, trials_, seed_, threads_, todays);
     }
 
     if (text) {
-        PrintText(std::cout, a, b);
+        PrintText(std::cout, a, b, todays);
     } else {
         nlohmann::json j = CompareJson(a, b, withSimulation);
         bool complete = a.outcome.complete && b.outcome.complete;
         if (withSimulation) complete = complete && a.simulationComplete && b.simulationComplete;
         j["complete"] = complete;
+        j["dollars"] = todays ? "today" : "nominal";
         std::cout << j.dump(2) << "\n";
     }
     bool complete = rcA == kExitCompleted && rcB == kExitCompleted;

@@ -26,6 +26,7 @@ private:
     std::string format_ = "text";
     std::string answer_ = "ok";
     std::string law_;
+    std::string dollars_ = "nominal";
     std::optional<int> trials_;
     std::optional<int> seed_;
     int threads_ = 0;

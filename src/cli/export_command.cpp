@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_common.h"
+#include "cli/dollars.h"
 #include "cli/simulation_report.h"
 #include "cli/tax_law_option.h"
 #include "core/clock.h"
@@ -64,6 +65,14 @@ ExportCommand::ExportCommand(CLI::App& app) {
                          "How message boxes are answered: ok, or cancel (the first box offering Cancel stops the run)")
         ->check(CLI::IsMember({"ok", "cancel"}));
     AddLawOption(*command_, law_);
+    command_
+        ->add_option("--threads", threads_,
+                     "Worker threads for the simulation's trials (default: one per core); the results are the "
+                     "same for any number")
+        ->check(CLI::Range(1, 1024));
+    AddDollarsOption(*command_, dollars_,
+                     "the sheets as the desktop's results windows show them with \"Today's dollars\" ticked; the "
+                     "journals stay nominal");
 }
 
 int ExportCommand::Run() {
@@ -84,6 +93,8 @@ int ExportCommand::Run() {
     environment.CurrentFileName = std::filesystem::path(plan_).filename().string();
     const bool complete = CalculateForExport(plan, session, host, *clock, environment.EstateTotals);
     environment.CalculationIsComplete = complete;
+    environment.TodaysDollars = WantsTodaysDollars(dollars_);
+    environment.SimulationTarget = session.DeterministicEndingEstate;
 
     // The windows the desktop shows after the calculation, every graph series ticked. A stopped
     // calculation opens no results windows: only the outline goes out.
@@ -98,7 +109,7 @@ int ExportCommand::Run() {
     bool simulated = true;
     if (complete && exported && trials_) {
         ChooseTrialsAndSeed(*plan.Params(), trials_, seed_);
-        simulated = SimulateCalculatedPlan(plan, session, host, *clock);
+        simulated = SimulateCalculatedPlan(plan, session, host, *clock, threads_);
         if (simulated) {
             PlanMonteCarlo(plan).PopulateMonteCarloGrid(host, session.DeterministicEndingEstate);
             exported = ExportSelectedWindow(exporter, plan, {kMonteCarloSimulationTitle, {}}, environment);

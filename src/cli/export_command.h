@@ -29,6 +29,8 @@ private:
     std::string law_;
     std::optional<int> trials_;
     std::optional<int> seed_;
+    int threads_ = 0;
+    std::string dollars_ = "nominal";
 };
 
 }  // namespace kel::cli

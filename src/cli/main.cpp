@@ -9,6 +9,7 @@
 #include "cli/cli_common.h"
 #include "cli/compare_command.h"
 #include "cli/dollars.h"
+#include "present/todays_dollars.h"
 #include "cli/export_command.h"
 #include "cli/plan_source.h"
 #include "cli/report.h"
@@ -37,7 +38,7 @@ struct CalcOptions {
     std::string format = "text";
     std::string answer = "ok";
     std::string out;
-    std::string dollars = "nominal";  // calc only: or "today"
+    std::string dollars = "nominal";  // or "today"
     // simulate only
     std::optional<int> trials;
     std::optional<int> seed;
@@ -69,7 +70,7 @@ int RunCalc(const CalcOptions& o) {
 
     // The index is read after the calculation, which fills in a start year or a rate left empty.
     std::optional<CostOfLivingIndex> index;
-    if (o.dollars == "today") index = CostOfLivingIndex::ForPlan(plan);
+    if (WantsTodaysDollars(o.dollars)) index = CostOfLivingIndex::ForPlan(plan);
     const CostOfLivingIndex* todays = index ? &*index : nullptr;
     if (o.format == "json") {
         std::cout << CalcReportJson(plan, outcome, host.Messages(), todays).dump(2) << "\n";
@@ -110,8 +111,17 @@ int RunSimulate(const CalcOptions& o) {
     CalcSession session = StartSession(params, *clock);
     const CalcOutcome plain = CalculateOnce(plan, session, host, *clock);
     const bool complete = plain.complete && SimulateCalculatedPlan(plan, session, host, *clock, o.threads);
-    MonteCarlo& mc = PlanMonteCarlo(plan);
-    mc.PopulateMonteCarloGrid(host, session.DeterministicEndingEstate);
+    // In today's dollars each trial's ending estate is divided by the index of the inflation that
+    // trial drew, and the target by the plan's own index of the ending estate's year.
+    const bool todays = WantsTodaysDollars(o.dollars);
+    const CostOfLivingIndex index = CostOfLivingIndex::ForPlan(plan);
+    const Currency target = todays ? index.InTodaysDollars(session.DeterministicEndingEstate,
+                                                           EndingEstateYear(plan, plain))
+                                   : session.DeterministicEndingEstate;
+    MonteCarlo real;
+    if (todays) real = SimulationInTodaysDollars(PlanMonteCarlo(plan));
+    MonteCarlo& mc = todays ? real : PlanMonteCarlo(plan);
+    mc.PopulateMonteCarloGrid(host, target);
     const SimulationSummary summary = SummarizeSimulation(mc);
 
     if (o.format == "json") {
@@ -122,7 +132,8 @@ int RunSimulate(const CalcOptions& o) {
         j["trials"] = params.Trials;
         j["seed"] = params.Seed;
         j["trials_run"] = mc.ResultsCount();
-        j["target"] = session.DeterministicEndingEstate.ToDouble();
+        j["target"] = target.ToDouble();
+        j["dollars"] = todays ? "today" : "nominal";
         nlohmann::json probability = nlohmann::json::array();
         const ResultTable probabilityRows = ProbabilityTable(mc);
         for (std::size_t i = 1; i < probabilityRows.size(); ++i) probability.push_back(CellTexts(probabilityRows[i]));
@@ -140,7 +151,8 @@ int RunSimulate(const CalcOptions& o) {
         std::cout << TaxLawLine(plan) << "\n";
         std::cout << "Monte Carlo Simulation: " << mc.ResultsCount() << " of " << params.Trials << " trials, seed "
                   << params.Seed << (complete ? "" : " (stopped before its end)") << "\n";
-        std::cout << "Ending value without uncertainties (Target): " << FormatMoney(session.DeterministicEndingEstate) << "\n\n";
+        if (todays) std::cout << SimulationTodaysDollarsNote(index) << "\n";
+        std::cout << "Ending value without uncertainties (Target): " << FormatMoney(target) << "\n\n";
         if (mc.ResultsCount() > 0) {
             PrintSimulationSummary(std::cout, summary);
             std::cout << "\n";
@@ -210,10 +222,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"ok", "cancel"}));
     calcCmd->add_option("--out", calc.out, "Folder for --format csv");
     AddLawOption(*calcCmd, calc.law);
-    calcCmd->add_option("--dollars", calc.dollars,
-                        "Amounts as calculated (nominal, the default) or in today's dollars: divided by the cost of "
-                        "living index of their year (today)")
-        ->check(CLI::IsMember({"nominal", "today"}));
+    AddDollarsOption(*calcCmd, calc.dollars, "divided by the cost of living index of their year");
 
     CalcOptions sim;
     auto* simCmd = app.add_subcommand("simulate", "Calculate once for the target, then run a Monte Carlo simulation");
@@ -226,6 +235,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1024));
     simCmd->add_option("--format", sim.format, "Output: text or json")->check(CLI::IsMember({"text", "json"}));
     simCmd->add_option("--answer", sim.answer, "How message boxes are answered: ok or cancel")->check(CLI::IsMember({"ok", "cancel"}));
+    AddDollarsOption(*simCmd, sim.dollars,
+                     "each trial's ending estate divided by the cost of living index of the inflation it drew");
 
     std::string checkPath;
     auto* checkCmd = app.add_subcommand("check", "Run the checks made before a calculation");

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <utility>
 
-#include "cli/dollars.h"
+#include "present/todays_dollars.h"
 #include "cli/tax_law_option.h"
 #include "core/formats.h"
 #include "core/numbers.h"
@@ -174,13 +174,7 @@ std::string FileNameFor(const std::string& title) {
 }
 
 int EndingEstateYear(Plan& plan, const CalcOutcome& outcome) {
-    const Parameters* params = plan.Params();
-    const int start = params != nullptr ? params->PlanCalculationStartYear : 0;
-    if (!outcome.complete || !plan.PlanResults) return start;
-    const auto& data = plan.PlanResults->CombinedYearlyData();
-    const int last = plan.PlanResults->LastYearIndex();
-    if (last <= 0 || last >= static_cast<int>(data.size())) return start;
-    return std::max(start, data[static_cast<std::size_t>(last)].CurrentYear - 1);
+    return kel::EndingEstateYear(plan, outcome.complete);
 }
 
 nlohmann::json CalcReportJson(Plan& plan, const CalcOutcome& outcome,

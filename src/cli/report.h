@@ -12,7 +12,9 @@
 #include "engine/calc_context.h"
 #include "engine/plan_results.h"
 #include "model/plan.h"
+#include "present/plan_comparison.h"
 #include "present/result_tables.h"
+#include "present/todays_dollars.h"
 
 namespace kel::cli {
 
@@ -21,19 +23,6 @@ namespace kel::cli {
 void PrintTable(std::ostream& out, const ResultTable& rows);
 // A safe file name made from a title: letters, digits, '-' and '_' kept, anything else '_'.
 std::string FileNameFor(const std::string& title);
-
-// The estate graph's four totals as reports show them: the graph's caption and the JSON key.
-struct EstateTotalLine {
-    const char* caption;
-    const char* key;
-    Currency EstateGraphTotals::*member;
-};
-inline constexpr EstateTotalLine kEstateTotalLines[] = {
-    {"Estate Taxes:", "PieChartTaxAmount", &EstateGraphTotals::PieChartTaxAmount},
-    {"After Tax Inheritance:", "PieChartAfterTaxAmount", &EstateGraphTotals::PieChartAfterTaxAmount},
-    {"Tax Free Gifts:", "PieChartGiftAmount", &EstateGraphTotals::PieChartGiftAmount},
-    {"Insurance Payout:", "PieChartInsurancePayout", &EstateGraphTotals::PieChartInsurancePayout},
-};
 
 // The plan's title as the text reports head it: "Plan" when it has none.
 std::string PlanHeading(const Plan& plan);
@@ -46,8 +35,6 @@ struct CalcOutcome {
     bool complete = false;
     Currency endingEstate;
 };
-
-class CostOfLivingIndex;
 
 // The year the ending estate was taken in: the year before the last plan year (the start year when
 // the calculation did not reach its end).

@@ -61,37 +61,18 @@ Outcome ExportSession::ExportWindow(const ExportedWindow& window, bool calculati
     environment.CurrentFileName = currentFileName_();
     environment.CalculationIsComplete = calculationIsComplete;
     if (plan_.PlanResults) environment.EstateTotals = plan_.PlanResults->EstateTotals();
+    environment.TodaysDollars = todaysDollars_ && todaysDollars_();
+    if (target_) environment.SimulationTarget = target_();
     Outcome outcome = exporter_.ExportObject(plan_, window, environment);
     if (ownCommand) CloseExcel();
     return outcome;
 }
 
-Outcome ExportSession::ExportTable(const std::string& title, const std::vector<std::string>& lines,
-                                   const ResultTable& rows) {
+Outcome ExportSession::ExportTables(const std::string& title, const std::vector<std::string>& lines,
+                                    const std::vector<std::pair<std::string, ResultTable>>& tables) {
     const bool ownCommand = !exporter_.IsOpen();
     if (ownCommand) OpenExcel();
-    if (Worksheet* sheet = exporter_.CreateWorksheet(title)) {
-        sheet->SetValue(1, 1, ExportHeaderLine(plan_, currentFileName_()));
-        sheet->SetBold(1, 1);
-        for (std::size_t i = 0; i < lines.size(); ++i) sheet->SetValue(3 + static_cast<long>(i), 1, lines[i]);
-        constexpr long kFirstRow = 20;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            for (std::size_t c = 0; c < rows[r].size(); ++c) {
-                const TableCell& cell = rows[r][c];
-                const long row = kFirstRow + static_cast<long>(r);
-                const long column = static_cast<long>(c) + 1;
-                if (cell.kind == CellKind::Money) {
-                    sheet->SetNumber(row, column, cell.value, "###,###,###,##0");
-                } else {
-                    sheet->SetValue(row, column, cell.text);
-                }
-                if (r == 0) sheet->SetBold(row, column);
-            }
-        }
-        const long columns = rows.empty() ? 0 : static_cast<long>(rows.front().size());
-        for (long column = 1; column <= columns; ++column) sheet->SetColumnWidth(column, 18);
-    }
-    const Outcome outcome = exporter_.CommandOutcome();
+    Outcome outcome = exporter_.ExportTitledTables(plan_, currentFileName_(), title, lines, tables);
     if (ownCommand) CloseExcel();
     return outcome;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/currency.h"
 #include "core/host.h"
 #include "desktop/printable_window.h"
 #include "export/excel_exporter.h"
@@ -40,14 +41,20 @@ public:
     // own.
     Outcome ExportWindow(const ExportedWindow& window, bool calculationIsComplete);
 
-    // A sheet of that title for a window whose content no results object holds (the
-    // sustainable-spending search): the header line, the lines in plain words, then the table from
-    // row 20 (row 0 its heading), amounts as numbers. Returns the command's outcome after it, as
-    // ExportWindow.
-    Outcome ExportTable(const std::string& title, const std::vector<std::string>& lines, const ResultTable& rows);
+    // A sheet of captioned tables under lines of text (the plan comparison, the sustainable-spending
+    // search), as ExcelExporter::ExportTitledTables writes it; the outcome as ExportWindow's.
+    Outcome ExportTables(const std::string& title, const std::vector<std::string>& lines,
+                         const std::vector<std::pair<std::string, ResultTable>>& tables);
 
     // A plan was opened or made: a new workbook, and its file is asked for again.
     void NewPlan();
+
+    // The windows' "Today's dollars" setting and the simulation's target, read at each window's
+    // export so that a sheet holds what its window shows.
+    void FollowDollars(std::function<bool()> todaysDollars, std::function<Currency()> target) {
+        todaysDollars_ = std::move(todaysDollars);
+        target_ = std::move(target);
+    }
 
     const ExcelExporter& Exporter() const { return exporter_; }
     // The file the workbook was last written to ("" before the first write).
@@ -62,6 +69,8 @@ private:
     QWidget* dialogParent_;
     ExcelExporter exporter_;
     QString path_;
+    std::function<bool()> todaysDollars_;
+    std::function<Currency()> target_;
 };
 
 }  // namespace kel

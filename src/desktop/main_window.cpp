@@ -39,6 +39,7 @@
 #include "montecarlo/monte_carlo.h"
 #include "present/command_line.h"
 #include "present/outline_actions.h"
+#include "present/plan_comparison.h"
 #include "rules/life_tables.h"
 
 namespace kel {
@@ -401,6 +402,7 @@ void FormMasterMDI::BuildMenus() {
     connect(menuMonteCarlo_, &QAction::changed, this,
             [this] { menuSustainableSpending_->setEnabled(menuMonteCarlo_->isEnabled()); });
     connect(menuSustainableSpending_, &QAction::triggered, this, [this] { menuSustainableSpending_Click(); });
+    menuCompare_ = named(commandsMenu_->addAction(QString::fromStdString(kCompareCommandCaption)), "menuCompare");
     doNowMenu_ = commandsMenu_->addMenu(QStringLiteral("Change &Outline Details"));
     doNowMenu_->menuAction()->setObjectName("menuAccount");
     QMenu* print = commandsMenu_->addMenu(QStringLiteral("&Print Windows"));
@@ -427,6 +429,7 @@ void FormMasterMDI::BuildMenus() {
     connect(menuMonteCarlo_, &QAction::triggered, this, [this] {
         if (outline_) outline_->menuMonteCarloSimulation();
     });
+    connect(menuCompare_, &QAction::triggered, this, [this] { menuCompare_Click(); });
     connect(menuPrintSelected_, &QAction::triggered, this, [this] { PrintSelected(false); });
     connect(menuPrintPreview_, &QAction::triggered, this, [this] { PrintSelected(true); });
     connect(menuPrintAllVisible_, &QAction::triggered, this, [this] { PrintAllVisible(); });
@@ -777,6 +780,18 @@ void FormMasterMDI::menuFileOpen_Click() {
     const QString chosen = dialogs_->OpenFileName(this, options);
     if (chosen.isEmpty()) return;
     OpenWithOutline(chosen.toStdString());
+}
+
+void FormMasterMDI::menuCompare_Click() {
+    if (!outline_) return;
+    FileDialogOptions options;
+    options.title = QStringLiteral("Kelvandrum - Compare With Another Plan");
+    options.folder = QString::fromStdString(currentFolder_);
+    options.filter = QStringLiteral("Kelvandrum plans (*.kel *.xml);;All files (*)");
+    options.mustExist = true;
+    const QString chosen = dialogs_->OpenFileName(this, options);
+    if (chosen.isEmpty()) return;
+    outline_->CompareWithPlanFile(chosen.toStdString());
 }
 
 void FormMasterMDI::OpenWithOutline(const std::string& path) { EnsureOutline()->menuFileOpen(path); }

@@ -159,6 +159,9 @@ public:
     QAction* menuCalculate() const { return menuCalculate_; }
     QAction* menuMonteCarlo() const { return menuMonteCarlo_; }
     QAction* menuSustainableSpending() const { return menuSustainableSpending_; }
+    QAction* menuCompare() const { return menuCompare_; }
+    // "Compare With Another Plan...": asks for a plan file and opens the comparison with it.
+    void menuCompare_Click();
     // "Change &Outline Details": the submenu of do-now entries.
     QAction* menuAccount() const;
     QAction* menuPrintSelected() const { return menuPrintSelected_; }
@@ -332,6 +335,7 @@ private:
     QAction* menuCalculate_ = nullptr;
     QAction* menuMonteCarlo_ = nullptr;
     QAction* menuSustainableSpending_ = nullptr;
+    QAction* menuCompare_ = nullptr;
     QAction* menuPrintSelected_ = nullptr;
     QAction* menuPrintPreview_ = nullptr;
     QAction* menuPrintAllVisible_ = nullptr;

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "desktop/comparison_window.h"
 #include "desktop/data_entry_dialog.h"
 #include "desktop/export_session.h"
 #include "desktop/main_window.h"
@@ -39,6 +40,7 @@ const char* const kWindowName = "FormOutline";
 // height in thousandths.
 const char* const kResultsWindowName = "FormDisplay";
 const char* const kGraphShareKey = "GraphShare";
+const char* const kTodaysDollarsKey = "TodaysDollars";
 // The caption the calculate button has before any plan is shown.
 const char* const kDesignedCalculateCaption = "Calculate Forecast Now With Your Fixed Numbers";
 // The window's size when it is made, before the saved placement: 9258 by 6200 twips.
@@ -68,6 +70,9 @@ FormOutline::FormOutline(FormMasterMDI& main) : main_(&main) {
     graphShare_ = ReadIniInteger(main_->Placement().Section(kResultsWindowName), kGraphShareKey,
                                  static_cast<int>(kDefaultGraphShare * 1000), main_->SettingsFile()) /
                   1000.0;
+    todaysDollars_ = ReadIniBoolean(main_->Placement().Section(kResultsWindowName), kTodaysDollarsKey, "false",
+                                    main_->SettingsFile());
+    export_->FollowDollars([this] { return todaysDollars_; }, [this] { return session_.DeterministicEndingEstate; });
 
     QMdiSubWindow* frame = main_->AddChildWindow(this);
     frame->resize(kCreationWidth, kCreationHeight);
@@ -504,7 +509,56 @@ ResultsContext FormOutline::MakeResultsContext() {
     };
     context.printer = &Printer();
     context.graphShare = &graphShare_;
+    context.todaysDollars = [this] { return todaysDollars_; };
+    context.setTodaysDollars = [this](bool on) { SetTodaysDollars(on); };
     return context;
+}
+
+void FormOutline::SetTodaysDollars(bool on) {
+    if (todaysDollars_ == on) return;
+    todaysDollars_ = on;
+    WriteIniString(main_->Placement().Section(kResultsWindowName), kTodaysDollarsKey, on ? "true" : "false",
+                   main_->SettingsFile());
+    for (const QPointer<FormDisplay>& window : resultWindows_)
+        if (window) window->FollowDollarsSetting();
+    if (comparison_) comparison_->FollowDollarsSetting();
+}
+
+FormComparison* FormOutline::ComparisonWindow() const { return comparison_.data(); }
+
+void FormOutline::CompareWithPlanFile(const std::string& path) {
+    if (!commands_->CalculationDoneWithCurrentData || !plan_.PlanResults) {
+        main_->host().ShowMessage(kCalculateBeforeComparing, mb::OKOnly | mb::Information, kAppTitle);
+        return;
+    }
+    ComparisonContext context;
+    context.plan = &plan_;
+    context.session = &session_;
+    context.host = &main_->host();
+    context.clock = &main_->clock();
+    FormMasterMDI* main = main_;
+    context.fileName = [main] { return main->CurrentFileName(); };
+    context.todaysDollars = [this] { return todaysDollars_; };
+    context.setTodaysDollars = [this](bool on) { SetTodaysDollars(on); };
+    context.printer = &Printer();
+    context.exportTables = [this](const std::string& title, const std::string& heading,
+                                  const std::vector<std::pair<std::string, ResultTable>>& tables) {
+        return export_->ExportTables(title, {heading}, tables).IsCompleted();
+    };
+    auto window = std::make_unique<FormComparison>(std::move(context));
+    if (!window->ComparePlanFile(path)) return;
+    // One comparison at a time: the newest takes the place of the last.
+    if (comparison_) {
+        QWidget* frame = comparison_->parentWidget() ? comparison_->parentWidget() : comparison_.data();
+        frame->hide();
+        frame->deleteLater();
+    }
+    comparison_ = window.release();
+    QMdiSubWindow* frame = main_->AddChildWindow(comparison_);
+    frame->resize(std::min(900, main_->MdiArea()->width()), std::min(700, main_->MdiArea()->height()));
+    frame->show();
+    comparison_->show();
+    main_->MdiArea()->setActiveSubWindow(frame);
 }
 
 void FormOutline::CreateResultWindows(const std::vector<std::string>& titles) {
@@ -609,6 +663,13 @@ void FormOutline::PrintWindows(const std::vector<PrintableWindow*>& windows) {
 
 void FormOutline::UnloadResultWindows() {
     RememberArrangement();
+    // The comparison shows the results that go now.
+    if (comparison_) {
+        QWidget* frame = comparison_->parentWidget() ? comparison_->parentWidget() : comparison_.data();
+        frame->hide();
+        frame->deleteLater();
+        comparison_.clear();
+    }
     main_->UnloadResultWindows();
     main_->SetResultsStatus(false);
     resultWindows_.clear();

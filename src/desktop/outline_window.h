@@ -34,6 +34,7 @@ class QTreeWidget;
 namespace kel {
 
 class ExportSession;
+class FormComparison;
 class FormDisplay;
 class FormMasterMDI;
 class FormPrinter;
@@ -131,6 +132,16 @@ public:
     FormPrinter& Printer();
     ExportSession& Export() { return *export_; }
 
+    // ---- Today's dollars and the comparison ----------------------------------------------------------
+    // The results windows' "Today's dollars" setting, remembered in the settings file; changing it
+    // refills every results window and the comparison.
+    bool TodaysDollars() const { return todaysDollars_; }
+    void SetTodaysDollars(bool on);
+    // "Compare With Another Plan...": a "Plan Comparison" window of the plan and the plan file at
+    // `path`. The plan's results must be current; the window goes with them.
+    void CompareWithPlanFile(const std::string& path);
+    FormComparison* ComparisonWindow() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -206,6 +217,8 @@ private:
     // When the progress window last opened: the simulation's run time for the status bar.
     std::chrono::steady_clock::time_point runStarted_;
     int monteCarloWindowIndex_ = -1;
+    bool todaysDollars_ = false;  // read from the settings when the window is made
+    QPointer<FormComparison> comparison_;
 };
 
 }  // namespace kel

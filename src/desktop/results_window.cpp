@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "desktop/result_charts.h"
 #include "desktop/result_table_model.h"
 #include "montecarlo/monte_carlo.h"
+#include "present/todays_dollars.h"
 
 namespace kel {
 
@@ -39,6 +41,7 @@ ResultsSource SourceOf(const ResultsContext& context) {
     source.host = context.host;
     if (context.session) source.target = context.session->DeterministicEndingEstate;
     source.calculationDoneWithCurrentData = Current(context);
+    source.todaysDollars = context.todaysDollars && context.todaysDollars();
     return source;
 }
 
@@ -68,6 +71,13 @@ void PrintOutline(const ResultsContext& context, FormPrinter& printer, bool prev
 
 FormDisplay::FormDisplay(ResultsContext context, QWidget* parent) : QWidget(parent), context_(std::move(context)) {
     if (context_.graphShare == nullptr) context_.graphShare = &ownGraphShare_;
+    if (!context_.todaysDollars) {
+        context_.todaysDollars = [this] { return ownTodaysDollars_; };
+        context_.setTodaysDollars = [this](bool on) {
+            ownTodaysDollars_ = on;
+            FollowDollarsSetting();
+        };
+    }
     setAcceptDrops(true);
     setMinimumSize(200, 333);  // 3000 twips wide, 5000 high
 
@@ -139,9 +149,19 @@ FormDisplay::FormDisplay(ResultsContext context, QWidget* parent) : QWidget(pare
         if (context_.graphShare != nullptr && total > 0) *context_.graphShare = double(sizes.value(0)) / total;
     });
 
+    // Every results window switches between nominal amounts and today's dollars; the setting is
+    // one for all of them.
+    checkTodaysDollars_ = new QCheckBox(Q(kTodaysDollarsCaption), this);
+    checkTodaysDollars_->setObjectName("checkTodaysDollars");
+    checkTodaysDollars_->setChecked(context_.todaysDollars());
+    connect(checkTodaysDollars_, &QCheckBox::toggled, this, [this](bool on) {
+        if (on != context_.todaysDollars() && context_.setTodaysDollars) context_.setTodaysDollars(on);
+    });
+
     auto* frames = new QHBoxLayout;
     frames->addWidget(seriesFrame_);
     frames->addWidget(tableFrame_);
+    frames->addWidget(checkTodaysDollars_);
     frames->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -179,9 +199,11 @@ void FormDisplay::DisplayCalculations(const std::string& title) {
     const ResultFrames frames = ResultFramesFor(kind);
     seriesFrame_->setVisible(frames.series);
     tableFrame_->setVisible(frames.table);
-    int trials = 0;
-    if (context_.plan && context_.plan->MonteCarloResults) trials = context_.plan->MonteCarloResults->ResultsCount();
-    heading_->setText(Q(ResultsHeading(title, trials)));
+    {
+        const QSignalBlocker quiet(checkTodaysDollars_);
+        checkTodaysDollars_->setChecked(context_.todaysDollars());
+    }
+    heading_->setText(Q(ResultsHeadingFor(Source(), title)));
     std::vector<std::string> summary;
     if (kind == ResultWindowKind::MonteCarlo) summary = SimulationSummaryFor(Source());
     QStringList lines;
@@ -191,6 +213,15 @@ void FormDisplay::DisplayCalculations(const std::string& title) {
     FillGrid();
     DrawGraph();
     LayOut();
+}
+
+void FormDisplay::FollowDollarsSetting() {
+    if (name_.empty()) {
+        const QSignalBlocker quiet(checkTodaysDollars_);
+        checkTodaysDollars_->setChecked(context_.todaysDollars());
+        return;
+    }
+    DisplayCalculations(name_);
 }
 
 double FormDisplay::GraphShare() const {

@@ -62,6 +62,12 @@ struct ResultsContext {
     // The graph's share of the height it shares with the table, kept by whoever made the window
     // (the outline remembers it in the settings); the windows' splitters set it when moved.
     double* graphShare = nullptr;
+    // The "Today's dollars" setting, one for all the plan's results windows: read when a window
+    // fills its table and graph, and changed by any window's box (whoever made the window keeps
+    // it, refreshes the other windows and remembers it in the settings). A window keeps its own
+    // when these are empty.
+    std::function<bool()> todaysDollars;
+    std::function<void(bool)> setTodaysDollars;
 };
 
 // The graph's share of a results window until the user moves the splitter: room for at least 20
@@ -120,6 +126,9 @@ public:
     QCheckBox* CheckAdditions() const { return checkAdditions_; }
     QCheckBox* CheckDeletions() const { return checkDeletions_; }
     QCheckBox* CheckPayout() const { return checkPayout_; }
+    QCheckBox* CheckTodaysDollars() const { return checkTodaysDollars_; }
+    // Takes the "Today's dollars" setting again and refills the table and graph.
+    void FollowDollarsSetting();
     QRadioButton* OptionYearlyTotals() const { return optionYearlyTotals_; }
     QRadioButton* OptionJournal() const { return optionJournal_; }
     ResultChartView* GraphView() const { return graph_; }
@@ -164,6 +173,8 @@ private:
     QCheckBox* checkAdditions_ = nullptr;
     QCheckBox* checkDeletions_ = nullptr;
     QCheckBox* checkPayout_ = nullptr;
+    QCheckBox* checkTodaysDollars_ = nullptr;
+    bool ownTodaysDollars_ = false;
     QRadioButton* optionYearlyTotals_ = nullptr;
     QRadioButton* optionJournal_ = nullptr;
     QSplitter* splitter_ = nullptr;

@@ -217,7 +217,8 @@ bool FormSpending::ExportIt() {
     FormOutline* outline = main_.Outline();
     if (outline == nullptr) return false;
     return outline->Export()
-        .ExportTable(kSustainableSpendingTitle, SpendingSolutionLines(solution_), SpendingTable(solution_))
+        .ExportTables(kSustainableSpendingTitle, SpendingSolutionLines(solution_),
+                      {{"Spending tried", SpendingTable(solution_)}})
         .IsCompleted();
 }
 

@@ -54,6 +54,9 @@ public:
     // The trial's ending estate, and the first plan year in which the accounts fell short of the
     // required payout by more than 1,000 (0 when they never did up to the ending estate).
     virtual void LogMonteCarloIteration(Currency result, Integer firstShortfallYear) = 0;
+    // The trial's cost-of-living index in the year of its ending estate, told just before the
+    // estate: 1 in the start year, times (1 + the year's drawn rate) for every later year.
+    virtual void LogCostOfLivingIndex(double /*index*/) {}
     // "Show histogram after each trial": refresh the results window after the trial.
     virtual void SetupMonteCarloResultsWindow() {}
 };
@@ -75,6 +78,9 @@ struct RunState {
     // The first year the shortfall check found the payout short by more than 1,000; 0 while none
     // was. Noted in every run, shown only outside a simulation.
     Integer FirstShortfallYear = 0;
+    // The cost-of-living index of the year under way: 1 in the start year, then raised by each
+    // later year's cost-of-living rate (drawn in a trial), as the buying power is.
+    double CostOfLivingIndex = 1.0;
     // A lean trial's visits of the phases (see RunPhase), kept while no owner can have changed:
     // for each code, the accounts in visiting order that act on it and how. The visits of code c
     // are LeanVisits[LeanVisitStart[c]] up to LeanVisits[LeanVisitStart[c + 1]].

@@ -138,6 +138,7 @@ void TakeEndingEstate(CalcContext& ctx) {
     const Currency value = SpousesEndingEstate(ctx);
     if (ctx.MonteCarloTrialMode) {
         if (ctx.trial != nullptr) {
+            ctx.trial->LogCostOfLivingIndex(ctx.run.CostOfLivingIndex);
             ctx.trial->LogMonteCarloIteration(value, ctx.run.FirstShortfallYear);
             if (ctx.host.ShowEachHistogram()) ctx.trial->SetupMonteCarloResultsWindow();
         }
@@ -484,6 +485,7 @@ void SetYearsRequiredPayout(CalcContext& ctx, Integer year) {
     RunState& run = ctx.run;
     ctx.YearsCOLA = ctx.MonteCarloTrialMode ? ctx.DrawNormalRate(p.CostOfLivingAdjustment, p.COLAsd)
                                             : p.CostOfLivingAdjustment;
+    if (year > run.StartYear) run.CostOfLivingIndex *= 1.0 + static_cast<double>(ctx.YearsCOLA);
     run.BuyingPower = NextBuyingPower(run.BuyingPower, ctx.YearsCOLA, p.PlanYearlyBuyingPower);
     const Single reduction = SpousesExpenseReduction(ctx, year);
     if (reduction > 0) run.CumulativeExpenseReduction += reduction;

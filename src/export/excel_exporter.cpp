@@ -16,6 +16,7 @@
 #include "present/object_details.h"
 #include "present/print_document.h"
 #include "present/result_tables.h"
+#include "present/todays_dollars.h"
 
 namespace kel {
 
@@ -137,6 +138,15 @@ Outcome ExcelExporter::ExportObject(Plan& plan, const ExportedWindow& window, co
     header_ = ExportHeaderLine(plan, environment.CurrentFileName);
     ticks_ = window.Ticks;
     estate_ = environment.EstateTotals;
+    const bool todays = environment.TodaysDollars;
+    const CostOfLivingIndex index = CostOfLivingIndex::ForPlan(plan);
+    if (todays) {
+        header_ += ",  " + TodaysDollarsPrintedLine(index);
+        estate_ = EstateTotalsInTodaysDollars(estate_, index, EndingEstateYear(plan, environment.CalculationIsComplete));
+    }
+    const auto shown = [&](std::vector<YearlyDataRecord> years) {
+        return todays ? RecordsInTodaysDollars(std::move(years), index) : years;
+    };
 
     const std::string& title = window.Title;
     if (title == kOutlineTitle) {
@@ -154,7 +164,7 @@ Outcome ExcelExporter::ExportObject(Plan& plan, const ExportedWindow& window, co
         PLANRESULTS& results = *found.PlanResults;
         if (title == kCombinedYearlyResultsTitle) {
             if (environment.CalculationIsComplete) {
-                const std::vector<YearlyDataRecord> years = CombinedYears(results);
+                const std::vector<YearlyDataRecord> years = shown(CombinedYears(results));
                 ExportGrid(*sheet, title, CombinedTable(years), grid_kind::CombinedResults, 6, years);
             } else {
                 ExportGrid(*sheet, title, CombinedNotAvailableTable(), grid_kind::CombinedResults, 6);
@@ -167,7 +177,16 @@ Outcome ExcelExporter::ExportObject(Plan& plan, const ExportedWindow& window, co
             ExportGrid(*sheet, title, rows, grid_kind::EstateJournal, 3);
         }
     } else if (found.MonteCarloResults) {
-        const MonteCarlo& results = *found.MonteCarloResults;
+        // In today's dollars each trial's estate is divided by its own index; the table is built
+        // from that copy, the target by the plan's index of the ending estate's year.
+        MonteCarlo real;
+        if (todays) {
+            real = SimulationInTodaysDollars(*found.MonteCarloResults);
+            const Currency target = index.InTodaysDollars(environment.SimulationTarget,
+                                                          EndingEstateYear(plan, environment.CalculationIsComplete));
+            real.PopulateMonteCarloGrid(host_, target);
+        }
+        const MonteCarlo& results = todays ? real : *found.MonteCarloResults;
         resultsCount_ = results.ResultsCount();
         bins_ = results.Histogram();
         if (ExportGrid(*sheet, title, MonteCarloGridTable(results), grid_kind::MonteCarlo, kMonteCarloGridColumns))
@@ -175,7 +194,7 @@ Outcome ExcelExporter::ExportObject(Plan& plan, const ExportedWindow& window, co
     } else {
         const Account& account = *found.Acct;
         const bool pension = IsPension(account);
-        const std::vector<YearlyDataRecord> years = YearsPosted(account);
+        const std::vector<YearlyDataRecord> years = shown(YearsPosted(account));
         const ResultTable yearly = years.empty() ? ResultTable{} : AccountYearEndTable(pension, years);
         const bool ok = ExportGrid(*sheet, account.Title, yearly,
                                    pension ? grid_kind::PensionResults : grid_kind::AccountResults, pension ? 6 : 8, years);
@@ -184,6 +203,42 @@ Outcome ExcelExporter::ExportObject(Plan& plan, const ExportedWindow& window, co
                 account.TransactionRecordCount > 0 ? AccountJournalTable(account) : ResultTable{};
             ExportGrid(*sheet, account.Title, journal, grid_kind::AccountJournal, 3);
         }
+    }
+    return outcome_;
+}
+
+Outcome ExcelExporter::ExportTitledTables(const Plan& plan, const std::string& currentFileName, const std::string& title,
+                                          const std::vector<std::string>& lines,
+                                          const std::vector<std::pair<std::string, ResultTable>>& tables) {
+    if (!outcome_) return outcome_;
+    Worksheet* sheet = CreateWorksheet(title);
+    if (sheet == nullptr) return outcome_;
+    try {
+        sheet->SetValue(1, 1, ExportHeaderLine(plan, currentFileName));
+        sheet->SetBold(1, 1);
+        for (std::size_t i = 0; i < lines.size(); ++i) sheet->SetValue(2 + static_cast<long>(i), 1, lines[i]);
+        long row = kFirstTableRow;
+        long lastColumn = 1;
+        for (const auto& [caption, rows] : tables) {
+            sheet->SetValue(row, 1, caption);
+            sheet->SetBold(row, 1);
+            ++row;
+            for (std::size_t j = 0; j < rows.size(); ++j) {
+                for (std::size_t c = 0; c < rows[j].size(); ++c) {
+                    const long column = static_cast<long>(c) + 1;
+                    SetCell(*sheet, row, column, rows[j][c], "");
+                    if (j == 0) sheet->SetBold(row, column);
+                    lastColumn = std::max(lastColumn, column);
+                }
+                ++row;
+            }
+            ++row;
+        }
+        sheet->SetColumnWidth(CellRange{kFirstTableRow, 1, row, lastColumn}, 16);
+        sheet->SetColumnWidth(1, 34);
+        sheet->PrintArea = CellRange{1, 1, row, lastColumn};
+    } catch (const std::exception& e) {
+        Fail(e.what());
     }
     return outcome_;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/currency.h"
@@ -50,6 +51,12 @@ struct ExportEnvironment {
     EstateGraphTotals EstateTotals;
     // Whether the last calculation ran to its end (the combined table shows "N/A" otherwise).
     bool CalculationIsComplete = true;
+    // The windows show today's dollars: the yearly tables and charts, the estate pie and the
+    // simulation go out divided by the cost-of-living index of their year; the journals stay
+    // nominal.
+    bool TodaysDollars = false;
+    // The simulation's target (the last plain calculation's ending estate), marked in the table.
+    Currency SimulationTarget;
 };
 
 // One window to export: its title and its graph's ticked series.
@@ -114,6 +121,14 @@ public:
     // after an empty row the final estate's percentiles ("10th" and the amount as a number). The
     // sheet then prints down to the last percentile. False after a failure, which was shown.
     bool ExportSimulationSummary(Worksheet& sheet, const MonteCarlo& results);
+
+    // A sheet of captioned tables for a window whose content no results object holds (a comparison
+    // of two plans, the sustainable-spending search): the header line, the `lines` under it, then
+    // from row 20 each caption in bold over its table, amounts and years as numbers, an empty row
+    // between tables. Returns the command's outcome after it.
+    Outcome ExportTitledTables(const Plan& plan, const std::string& currentFileName, const std::string& title,
+                               const std::vector<std::string>& lines,
+                               const std::vector<std::pair<std::string, ResultTable>>& tables);
 
     // The plan's outline: the parameters, persons and accounts with their instructions.
     void ExportOutline(Worksheet& sheet, const Plan& plan);

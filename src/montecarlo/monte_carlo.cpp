@@ -59,9 +59,10 @@ std::string FormatProbability(Single P) {
 void MonteCarlo::InitializeMonteCarloIteration() {
     resultsCount_ = 0;
     firstShortfallYears_.clear();
+    costOfLivingIndexes_.clear();
 }
 
-void MonteCarlo::LogMonteCarloIteration(Currency Result, Integer FirstShortfallYear) {
+void MonteCarlo::LogMonteCarloIteration(Currency Result, Integer FirstShortfallYear, double CostOfLivingIndex) {
     if (resultsCount_ == 0) {
         results_.assign(kFirstCapacity, Currency());
     } else if (static_cast<std::size_t>(resultsCount_) >= results_.size()) {
@@ -70,6 +71,7 @@ void MonteCarlo::LogMonteCarloIteration(Currency Result, Integer FirstShortfallY
     results_[static_cast<std::size_t>(resultsCount_)] = Result.Int();
     ++resultsCount_;
     firstShortfallYears_.push_back(FirstShortfallYear);
+    costOfLivingIndexes_.push_back(CostOfLivingIndex);
 }
 
 std::vector<Currency> MonteCarlo::Results() const {

@@ -48,9 +48,10 @@ public:
 
     // Forgets the results of the previous run.
     void InitializeMonteCarloIteration();
-    // Keeps one trial's ending estate, in whole units (rounded down), and the first year in which
-    // the trial fell short of the required payout (0 when it never did).
-    void LogMonteCarloIteration(Currency Result, Integer FirstShortfallYear = 0);
+    // Keeps one trial's ending estate, in whole units (rounded down), the first year in which the
+    // trial fell short of the required payout (0 when it never did) and the trial's own
+    // cost-of-living index in the year of its ending estate (the inflation it drew).
+    void LogMonteCarloIteration(Currency Result, Integer FirstShortfallYear = 0, double CostOfLivingIndex = 1.0);
 
     // Builds the probability table and the histogram from the results; `target` is
     // the ending estate of the last plain calculation, marked in the table when above 0. Lets the
@@ -61,6 +62,9 @@ public:
     std::vector<Currency> Results() const;
     // Each result's first year short of the required payout, 0 for a trial funded every year.
     const std::vector<Integer>& FirstShortfallYears() const { return firstShortfallYears_; }
+    // Each result's cost-of-living index at its end: 1 in the start year, times (1 + the drawn rate)
+    // for every later year up to the ending estate's.
+    const std::vector<double>& CostOfLivingIndexes() const { return costOfLivingIndexes_; }
 
     // Rebuilt by PopulateMonteCarloGrid. Every trial ended with the same estate when the table is
     // the single "close to 100%" row of AllTrialsEqual.
@@ -77,6 +81,7 @@ private:
     std::vector<Currency> results_;
     int resultsCount_ = 0;
     std::vector<Integer> firstShortfallYears_;
+    std::vector<double> costOfLivingIndexes_;
     std::vector<ProbabilityRow> probabilityTable_;
     bool allTrialsEqual_ = false;
     std::vector<HistogramBin> histogram_;

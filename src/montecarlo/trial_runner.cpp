@@ -38,6 +38,7 @@ struct TrialSlot {
     bool complete = false;
     Currency estate;
     Integer firstShortfallYear = 0;
+    double costOfLivingIndex = 1.0;
 };
 
 // A message box that a trial asked for; shown once per simulation.
@@ -290,6 +291,7 @@ void Simulation::Work() {
         if (hooks.EndingEstate) {
             slot.estate = *hooks.EndingEstate;
             slot.firstShortfallYear = hooks.FirstShortfallYear;
+            slot.costOfLivingIndex = hooks.CostOfLivingIndex;
         }
         slot.state.store(hooks.EndingEstate ? TrialSlot::Estate : TrialSlot::NoEstate,
                          std::memory_order_release);
@@ -344,7 +346,7 @@ int Simulation::CollectResults() {
         const std::uint8_t state = slot.state.load(std::memory_order_acquire);
         if (state == TrialSlot::Pending || state == TrialSlot::Stopped) break;
         if (state == TrialSlot::Estate) {
-            results_.LogMonteCarloIteration(slot.estate, slot.firstShortfallYear);
+            results_.LogMonteCarloIteration(slot.estate, slot.firstShortfallYear, slot.costOfLivingIndex);
             ++added;
         }
         lastComplete_ = slot.complete;

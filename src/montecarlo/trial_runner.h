@@ -62,9 +62,11 @@ public:
         EndingEstate = result;
         FirstShortfallYear = firstShortfallYear;
     }
+    void LogCostOfLivingIndex(double index) override { CostOfLivingIndex = index; }
 
     std::optional<Currency> EndingEstate;
     Integer FirstShortfallYear = 0;
+    double CostOfLivingIndex = 1.0;
 
 private:
     TrialRandomStream stream_;

@@ -8,6 +8,7 @@
 #include "model/registry.h"
 #include "montecarlo/monte_carlo.h"
 #include "present/object_details.h"
+#include "present/todays_dollars.h"
 
 namespace kel {
 
@@ -188,6 +189,8 @@ void AddWindowSections(PrintDocument& document, const PrintRequest& request, con
     }
     const FoundObject found = FindObjectByTitle(plan, tag);
     if (!found.Acct && !found.PlanResults && !found.MonteCarloResults) return;
+    // A window in today's dollars prints so, as its heading says.
+    if (source.todaysDollars) document.Paragraph(TodaysDollarsPrintedLine(CostOfLivingIndex::ForPlan(plan)));
 
     switch (ResultWindowKindOf(tag)) {
         case ResultWindowKind::Combined: {

@@ -10,6 +10,7 @@
 #include "model/registry.h"
 #include "montecarlo/monte_carlo.h"
 #include "montecarlo/simulation_summary.h"
+#include "present/todays_dollars.h"
 
 namespace kel {
 
@@ -229,6 +230,51 @@ bool ResultsSource::CalculationIsComplete() const {
            plan->PlanResults->CalculationIsComplete();
 }
 
+std::string ResultsHeadingFor(const ResultsSource& source, const std::string& title) {
+    int trials = 0;
+    if (source.plan && source.plan->MonteCarloResults) trials = source.plan->MonteCarloResults->ResultsCount();
+    const std::string heading = ResultsHeading(title, trials);
+    // Nominal amounts keep the heading as it always read.
+    if (source.plan == nullptr || !source.todaysDollars) return heading;
+    return heading + ", " + DollarsShownPhrase(true, CostOfLivingIndex::ForPlan(*source.plan));
+}
+
+namespace {
+
+// The records as the window shows them: nominal, or each year in today's dollars.
+std::vector<YearlyDataRecord> Shown(const ResultsSource& source, std::vector<YearlyDataRecord> years) {
+    if (!source.todaysDollars || source.plan == nullptr) return years;
+    return RecordsInTodaysDollars(std::move(years), CostOfLivingIndex::ForPlan(*source.plan));
+}
+
+// The simulation the window shows: the plan's own, or a copy in real terms (each trial divided by
+// its own index) with the target divided by the plan's index of the ending estate's year. The
+// copy's tables are built here; the plan's are built by the caller.
+struct ShownSimulation {
+    MonteCarlo* results = nullptr;
+    MonteCarlo real;
+    Currency target;
+};
+
+void ChooseSimulation(const ResultsSource& source, ShownSimulation& shown) {
+    MonteCarlo& nominal = *source.plan->MonteCarloResults;
+    shown.target = source.target;
+    shown.results = &nominal;
+    if (!source.todaysDollars) return;
+    shown.real = SimulationInTodaysDollars(nominal);
+    const int year = EndingEstateYear(*source.plan, source.CalculationIsComplete());
+    shown.target = CostOfLivingIndex::ForPlan(*source.plan).InTodaysDollars(source.target, year);
+    shown.results = &shown.real;
+}
+
+void PopulateShown(const ResultsSource& source, ShownSimulation& shown) {
+    ChooseSimulation(source, shown);
+    HeadlessHost quiet;
+    shown.results->PopulateMonteCarloGrid(source.host ? *source.host : quiet, shown.target);
+}
+
+}  // namespace
+
 ResultRows ResultRowsFor(const ResultsSource& source, const std::string& title, TableChoice choice) {
     if (source.plan == nullptr) return {};
     Plan& plan = *source.plan;
@@ -236,9 +282,9 @@ ResultRows ResultRowsFor(const ResultsSource& source, const std::string& title, 
     switch (ResultWindowKindOf(title)) {
         case ResultWindowKind::MonteCarlo: {
             if (!plan.MonteCarloResults || plan.MonteCarloResults->ResultsCount() == 0) return {};
-            HeadlessHost quiet;
-            plan.MonteCarloResults->PopulateMonteCarloGrid(source.host ? *source.host : quiet, source.target);
-            return {grid_kind::MonteCarlo, MonteCarloGridTable(*plan.MonteCarloResults)};
+            ShownSimulation shown;
+            PopulateShown(source, shown);
+            return {grid_kind::MonteCarlo, MonteCarloGridTable(*shown.results)};
         }
         case ResultWindowKind::Estate: {
             FoundObject found = FindObjectByTitle(plan, title);
@@ -251,7 +297,7 @@ ResultRows ResultRowsFor(const ResultsSource& source, const std::string& title, 
         case ResultWindowKind::Combined: {
             FoundObject found = FindObjectByTitle(plan, title);
             if (!found.PlanResults || !complete) return {grid_kind::Combined, CombinedNotAvailableTable()};
-            return {grid_kind::Combined, CombinedTable(CombinedYears(*found.PlanResults))};
+            return {grid_kind::Combined, CombinedTable(Shown(source, CombinedYears(*found.PlanResults)))};
         }
         case ResultWindowKind::Account: {
             FoundObject found = FindObjectByTitle(plan, title);
@@ -263,7 +309,10 @@ ResultRows ResultRowsFor(const ResultsSource& source, const std::string& title, 
             }
             const bool pension = IsPension(account);
             account.ResultsGridColumns = static_cast<Integer>(pension ? 4 : 8);
-            return {pension ? grid_kind::PensionYearly : grid_kind::AccountYearly, AccountYearEndRows(account, complete)};
+            if (!complete || !source.todaysDollars)
+                return {pension ? grid_kind::PensionYearly : grid_kind::AccountYearly, AccountYearEndRows(account, complete)};
+            return {pension ? grid_kind::PensionYearly : grid_kind::AccountYearly,
+                    AccountYearEndTable(pension, Shown(source, YearsPosted(account)))};
         }
     }
     return {};
@@ -282,12 +331,22 @@ ResultGraph ResultGraphFor(const ResultsSource& source, const std::string& title
     switch (ResultWindowKindOf(title)) {
         case ResultWindowKind::MonteCarlo: {
             if (!plan.MonteCarloResults || plan.MonteCarloResults->ResultsCount() == 0) return std::monostate{};
-            if (auto histogram = DrawHistogramGraph(plan.MonteCarloResults->Histogram())) return *histogram;
+            if (!source.todaysDollars) {
+                if (auto histogram = DrawHistogramGraph(plan.MonteCarloResults->Histogram())) return *histogram;
+                return std::monostate{};
+            }
+            // The real-terms bins are built from the trials again: the plan keeps the nominal ones.
+            ShownSimulation shown;
+            PopulateShown(source, shown);
+            if (auto histogram = DrawHistogramGraph(shown.results->Histogram())) return *histogram;
             return std::monostate{};
         }
         case ResultWindowKind::Estate: {
             EstateGraphTotals totals;
             if (plan.PlanResults) totals = plan.PlanResults->EstateTotals();
+            if (source.todaysDollars)
+                totals = EstateTotalsInTodaysDollars(totals, CostOfLivingIndex::ForPlan(plan),
+                                                     EndingEstateYear(plan, complete));
             return DrawEstatePieChart(complete, totals.PieChartTaxAmount, totals.PieChartAfterTaxAmount,
                                       totals.PieChartGiftAmount, totals.PieChartInsurancePayout);
         }
@@ -295,7 +354,7 @@ ResultGraph ResultGraphFor(const ResultsSource& source, const std::string& title
             FoundObject found = FindObjectByTitle(plan, title);
             if (!found.PlanResults) return std::monostate{};
             PLANRESULTS& results = *found.PlanResults;
-            if (auto graph = DrawYearlyGraph(complete, checks, results.CombinedYearlyData()))
+            if (auto graph = DrawYearlyGraph(complete, checks, Shown(source, results.CombinedYearlyData())))
                 return *graph;
             return std::monostate{};
         }
@@ -305,7 +364,7 @@ ResultGraph ResultGraphFor(const ResultsSource& source, const std::string& title
             const Account& account = *found.Acct;
             std::vector<YearlyDataRecord> years = YearsPosted(account);
             years.insert(years.begin(), YearlyDataRecord{});  // index 0 unused
-            if (auto graph = DrawYearlyGraph(complete, checks, years))
+            if (auto graph = DrawYearlyGraph(complete, checks, Shown(source, std::move(years))))
                 return *graph;
             return std::monostate{};
         }
@@ -317,6 +376,7 @@ std::vector<std::string> SimulationSummaryFor(const ResultsSource& source) {
     if (source.plan == nullptr || !source.plan->MonteCarloResults) return {};
     const MonteCarlo& results = *source.plan->MonteCarloResults;
     if (results.ResultsCount() == 0) return {};
+    if (source.todaysDollars) return SimulationSummaryLines(SummarizeSimulation(SimulationInTodaysDollars(results)));
     return SimulationSummaryLines(SummarizeSimulation(results));
 }
 

@@ -174,10 +174,18 @@ struct ResultsSource {
     // False once the plan changed after its calculation: the figures on show are no longer its
     // results, and the tables show "N/A".
     bool calculationDoneWithCurrentData = true;
+    // "Today's dollars": the yearly tables and graphs, the estate pie and the simulation in
+    // amounts divided by the cost-of-living index of their year (a trial's by its own); the
+    // journals stay nominal.
+    bool todaysDollars = false;
 
     // The plan's results come from a calculation that reached its end, and still stand.
     bool CalculationIsComplete() const;
 };
+
+// The heading, which says when it shows today's dollars: "Retirement Kelvandrum Results - Combined
+// Yearly Results, in today's dollars of 2026"; nominal amounts keep the plain heading.
+std::string ResultsHeadingFor(const ResultsSource& source, const std::string& title);
 
 // The rows behind a window's table and the grid kind they fill; the Monte Carlo window's rows are
 // built from the simulation's results first (nothing without results). No rows for a title that

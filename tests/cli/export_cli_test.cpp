@@ -169,3 +169,37 @@ TEST_F(ExportCli, LibreOfficeReadsTheSameSheetsCellsAndCharts) {
 }
 
 }  // namespace
+
+namespace {
+
+// three-years.xml (worked by hand in planners_cli_test): in today's dollars 2027 starts at
+// 90,000 / 1.03 = 87,378.64, pays 10,299 / 1.03 = 9,999.03 and ends at 77,379.61 (shown 87,379,
+// 9,999 and 77,380); the journal keeps the nominal 10,299; every trial draws alike (no standard
+// deviations), so each ends at 79,701, 77,379 in whole units of today's dollars.
+TEST_F(ExportCli, TodaysDollarsDividesTheYearlySheetsAndTheSimulationAndKeepsTheJournals) {
+    const fs::path out = dir_ / "three.xlsx";
+    const CliResult r = Run("export " + ShellQuote(Fixture("three-years.xml")) + " " + ShellQuote(out.string()) +
+                            " --today 2026-01-15 --trials 5 --threads 2 --dollars today");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const XlsxBook book = ReadXlsx(out);
+    ASSERT_EQ(book.Error, "");
+    const XlsxSheet* combined = book.Sheet("Combined Yearly Results");
+    ASSERT_NE(combined, nullptr);
+    EXPECT_EQ(combined->Number("A22"), 2027);
+    // The sheet holds the whole amounts the table shows.
+    EXPECT_EQ(combined->Number("B22"), 87379);
+    EXPECT_EQ(combined->Number("E22"), 9999);
+    EXPECT_EQ(combined->Number("F22"), 77380);
+    EXPECT_NE(combined->Text("A1").find("Amounts in today's dollars of 2026 (3% a year)"), std::string::npos);
+    const XlsxSheet* savings = book.Sheet("Savings");
+    ASSERT_NE(savings, nullptr);
+    bool nominalJournal = false;
+    for (const auto& [ref, cell] : savings->Cells) nominalJournal = nominalJournal || (cell.IsNumber && cell.Number == 10299);
+    EXPECT_TRUE(nominalJournal);
+    const XlsxSheet* simulation = book.Sheet("Monte Carlo Simulation");
+    ASSERT_NE(simulation, nullptr);
+    EXPECT_EQ(simulation->Text("A21"), "close to 100%");
+    EXPECT_EQ(simulation->Number("B21"), 77379);
+}
+
+}  // namespace

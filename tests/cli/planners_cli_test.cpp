@@ -221,3 +221,39 @@ TEST_F(PlannersCli, SimulateReportsTheShareFundedEveryYearAndThePercentiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// In today's dollars, three-years.xml (worked above): without standard deviations every trial draws
+// the plan's 3 % and ends at 79,701 at the end of 2027, 79,701 / 1.03 = 77,379.61, kept as 77,379
+// in whole units like every trial's estate; the target, the plain calculation's 79,701, is divided
+// by the same 1.03. Comparing the plan with itself, each side is divided alike: 2027 ends at
+// 77,379.61 on both sides and the differences stay 0.
+TEST_F(PlannersCli, SimulateAndCompareInTodaysDollars) {
+    const std::string plan = Q(Fixture("three-years.xml"));
+    const CliResult sim = Run("simulate " + plan + " --today 2026-01-15 --trials 10 --dollars today --format json");
+    ASSERT_EQ(sim.status, 0) << sim.err;
+    const auto s = Json(sim);
+    EXPECT_EQ(s.at("dollars"), "today");
+    EXPECT_NEAR(s.at("target").get<double>(), 77379.61, 0.005);
+    EXPECT_EQ(s.at("probability")[0], (nlohmann::json{"close to 100%", "77,379"}));
+    for (const auto& p : s.at("estate_percentiles")) EXPECT_EQ(p.at("estate"), 77379);
+    const auto nominal = Json(Run("simulate " + plan + " --today 2026-01-15 --trials 10 --format json"));
+    EXPECT_EQ(nominal.at("dollars"), "nominal");
+    EXPECT_EQ(nominal.at("probability")[0], (nlohmann::json{"close to 100%", "79,701"}));
+    const CliResult text = Run("simulate " + plan + " --today 2026-01-15 --trials 10 --dollars today");
+    EXPECT_NE(text.out.find("Ending value without uncertainties (Target): 77,380\n"), std::string::npos) << text.out;
+
+    const CliResult cmp = Run("compare " + plan + " " + plan + " --today 2026-01-15 --dollars today --format json");
+    ASSERT_EQ(cmp.status, 0) << cmp.err;
+    const auto c = Json(cmp);
+    EXPECT_EQ(c.at("dollars"), "today");
+    ASSERT_EQ(c.at("years").size(), 3u);
+    EXPECT_NEAR(c.at("years")[1].at("a").at("end_balance").get<double>(), 77379.61, 0.005);
+    EXPECT_NEAR(c.at("years")[1].at("a").at("net_payout").get<double>(), 9999.03, 0.005);
+    EXPECT_EQ(c.at("years")[1].at("difference").at("end_balance"), 0);
+    EXPECT_NEAR(c.at("ending_estate").at("a").get<double>(), 77379.61, 0.005);
+    EXPECT_EQ(Run("compare " + plan + " " + plan + " --dollars tomorrow").status, 2);
+}
+
+}  // namespace

@@ -37,24 +37,7 @@ void Save(QWidget& widget, const QString& folder, const char* name) {
     EXPECT_TRUE(picture.save(folder + "/" + name)) << name;
 }
 
-// What the main window takes in the pictures: scripted boxes and dialogs, a fixed date, and a
-// settings file of its own with the disclaimer acknowledged.
-struct Shell {
-    Shell() {
-        env.host = &host;
-        env.clock = &clock;
-        env.settingsFile = dir / "kelvandrum.ini";
-        env.appName = "kelvandrum";
-        env.applicationFolder = KEL_SOURCE_DIR;
-        env.dialogs = &dialogs;
-        WriteIniString("Kelvandrum.Disclaimer", "Acknowledged", "true", env.settingsFile);
-    }
-    TempDir dir;
-    ScriptedHost host;
-    FixedClock clock{Date::FromYmd(2026, 12, 12)};
-    ScriptedDialogs dialogs;
-    ShellEnvironment env;
-};
+using Shell = testing::TestShell;
 
 TEST(Screenshots, DISABLED_ShellWindows) {
     const QString folder = qEnvironmentVariable("KEL_SCREENSHOT_DIR");

@@ -12,8 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/clock.h"
+#include "core/host.h"
 #include "desktop/info_windows.h"
+#include "desktop/main_window.h"
 #include "desktop/shell_dialogs.h"
+#include "files/settings.h"
+#include "files/temp_dir.h"
 
 namespace kel::testing {
 
@@ -58,6 +63,25 @@ private:
         answers.pop_front();
         return a;
     }
+};
+
+// What a main window takes in a test: scripted boxes and dialogs, a fixed date, and a settings
+// file of its own in a scratch folder with the disclaimer acknowledged.
+struct TestShell {
+    TestShell() {
+        env.host = &host;
+        env.clock = &clock;
+        env.settingsFile = dir / "kelvandrum.ini";
+        env.appName = "kelvandrum";
+        env.applicationFolder = KEL_SOURCE_DIR;
+        env.dialogs = &dialogs;
+        WriteIniString("Kelvandrum.Disclaimer", "Acknowledged", "true", env.settingsFile);
+    }
+    TempDir dir;
+    ScriptedHost host;
+    FixedClock clock{Date::FromYmd(2026, 12, 12)};
+    ScriptedDialogs dialogs;
+    ShellEnvironment env;
 };
 
 // Presses `button` on the next message box that opens (within a few seconds), and tells what the
