@@ -1,5 +1,7 @@
 #include "desktop/main_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -1033,15 +1035,30 @@ void FormMasterMDI::PrintSelected(bool preview) {
     if (PrintableWindow* printable = PrintableOf(frame->widget())) printable->PrintIt(preview);
 }
 
-void FormMasterMDI::PrintAllVisible() {
-    // One job with every shown window in list order, so one printout (or one PDF file) holds them
-    // all, page numbers running on.
+std::vector<PrintableWindow*> FormMasterMDI::ShownPrintableWindows() const {
+    // The listed windows in list order, then the other shown windows that print (a plan
+    // comparison, a spending search) in the work area's order.
     std::vector<PrintableWindow*> windows;
+    std::vector<QWidget*> listed;
     for (int i = 0; i < ResultWindowCount(); ++i) {
         QWidget* window = ResultWindow(i);
+        listed.push_back(window);
         if (!IsShown(window)) continue;
         if (PrintableWindow* printable = PrintableOf(window)) windows.push_back(printable);
     }
+    for (QMdiSubWindow* frame : mdiArea_->subWindowList()) {
+        QWidget* window = frame->widget();
+        if (window == nullptr || std::find(listed.begin(), listed.end(), window) != listed.end()) continue;
+        if (!IsShown(window)) continue;
+        if (PrintableWindow* printable = PrintableOf(window)) windows.push_back(printable);
+    }
+    return windows;
+}
+
+void FormMasterMDI::PrintAllVisible() {
+    // One job with every shown window in order, so one printout (or one PDF file) holds them all,
+    // page numbers running on.
+    const std::vector<PrintableWindow*> windows = ShownPrintableWindows();
     if (windows.empty()) return;
     if (outline_) {
         outline_->PrintWindows(windows);
@@ -1061,11 +1078,8 @@ void FormMasterMDI::ExportSelected() {
 
 void FormMasterMDI::ExportAllVisible() {
     if (exportConnection_ != nullptr && !exportConnection_->OpenExcel()) return;
-    for (int i = 0; i < ResultWindowCount(); ++i) {
-        QWidget* window = ResultWindow(i);
-        if (!IsShown(window)) continue;
-        PrintableWindow* printable = PrintableOf(window);
-        if (printable != nullptr && !printable->ExportIt()) break;
+    for (PrintableWindow* printable : ShownPrintableWindows()) {
+        if (!printable->ExportIt()) break;
     }
     if (exportConnection_ != nullptr) exportConnection_->CloseExcel();
 }

@@ -52,6 +52,7 @@ namespace kel {
 class ClickablePicture;
 class ExportConnection;
 class FormOutline;
+class PrintableWindow;
 class FormProgress;
 class GuiHost;
 
@@ -222,6 +223,8 @@ public:
     // ---- Print and export ------------------------------------------------------------------------
     void SetExportConnection(ExportConnection* connection) { exportConnection_ = connection; }
     void PrintSelected(bool preview);
+    // Every shown window that prints: the ShowHide list's in its order, then the others.
+    std::vector<PrintableWindow*> ShownPrintableWindows() const;
     void PrintAllVisible();
     void ExportSelected();
     void ExportAllVisible();

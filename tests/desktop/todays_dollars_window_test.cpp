@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "desktop/comparison_window.h"
+#include "desktop/export_session.h"
 #include "desktop/main_window.h"
 #include "desktop/outline_window.h"
 #include "desktop/print_preview.h"
@@ -332,6 +333,15 @@ TEST(TodaysDollarsShell, CompareWithAnotherPlanOpensThePlanComparisonWindow) {
     ASSERT_NE(comparison, nullptr);
     EXPECT_EQ(comparison->windowTitle().toStdString(), "Plan Comparison");
     EXPECT_GT(comparison->YearsModel()->rowCount(), 10);
+    // Print All Visible and Export All Visible take it too, after the listed windows.
+    const std::vector<PrintableWindow*> shown = window.ShownPrintableWindows();
+    ASSERT_GT(shown.size(), 1u);
+    EXPECT_EQ(shown.back(), static_cast<PrintableWindow*>(comparison));
+    window.ExportAllVisible();
+    const Workbook* book = window.Outline()->Export().Exporter().ActiveWorkbook();
+    ASSERT_NE(book, nullptr);
+    EXPECT_NE(book->FindSheet("Plan Comparison"), nullptr);
+    EXPECT_NE(book->FindSheet(kCombinedYearlyResultsTitle), nullptr);
     // A change to the plan makes its results stale: the comparison goes with them.
     window.Outline()->ResetCalulationDisplay();
     Settle();
