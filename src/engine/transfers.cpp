@@ -276,8 +276,10 @@ struct TransferGivers {
 
 // False (after the warning) when an owner cannot be found, which stops the account's transfers.
 bool FindTransferGivers(CalcContext& ctx, Account& account, TransferGivers& givers) {
-    givers.ownerTitle = account.Title;
-    if (IsIrrevocableTrust(account)) return true;
+    if (IsIrrevocableTrust(account)) {
+        givers.ownerTitle = account.Title;
+        return true;
+    }
     if (!account.OwnerNotFound) {
         const FoundObject found = FindObjectByTitle(ctx.plan, account.OwnerTitle);
         if (!found.IsPerson() && !found.IsAccount()) {
@@ -293,7 +295,7 @@ bool FindTransferGivers(CalcContext& ctx, Account& account, TransferGivers& give
         return false;
     }
     givers.ownerTitle = account.OwnerTitle;
-    const std::string jointTitle = account.JointOwnerExists ? account.JointOwnerTitle : account.JointOwner;
+    const std::string& jointTitle = account.JointOwnerExists ? account.JointOwnerTitle : account.JointOwner;
     if (jointTitle.empty()) return true;
     const FoundObject joint = FindObjectByTitle(ctx.plan, jointTitle);
     if (!joint.IsPerson() && !joint.IsAccount()) {
@@ -318,8 +320,11 @@ std::vector<const TRANSFER*> TransfersInPriorityOrder(const Account& account) {
     std::vector<const TRANSFER*> ordered;
     ordered.reserve(static_cast<std::size_t>(account.Transfers.Count()));
     for (const TRANSFER& t : account.Transfers) ordered.push_back(&t);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const TRANSFER* a, const TRANSFER* b) { return a->Priority < b->Priority; });
+    // Usually entered in order already: sorting would only take a buffer to leave them as they are.
+    const auto byPriority = [](const TRANSFER* a, const TRANSFER* b) { return a->Priority < b->Priority; };
+    if (!std::is_sorted(ordered.begin(), ordered.end(), byPriority)) {
+        std::stable_sort(ordered.begin(), ordered.end(), byPriority);
+    }
     return ordered;
 }
 
@@ -511,7 +516,6 @@ Currency ChargeTransferGift(CalcContext& ctx, Integer year, Account& account, co
     } else {
         givers[count++] = Giver{owner, net, {}};
     }
-    const std::string giverText = jointOwner != nullptr ? account.Title : "account of " + owner->Title;
     const bool actPending = ctx.TaxSwitches.TaxAct2001NotInForce;
     Currency totalGiftTax;
     Currency totalNetGifts;
@@ -526,7 +530,14 @@ Currency ChargeTransferGift(CalcContext& ctx, Integer year, Account& account, co
         totalGiftTax += g.giftTax;
         totalNetGifts += g.part - g.giftTax;
     }
-    if (actPending) {
+    // The lines are written only where the results and the journal keep them (not in a lean trial).
+    const bool estateLines = ctx.Results().KeepRecords;
+    const std::string giverText = !estateLines            ? std::string()
+                                  : jointOwner != nullptr ? account.Title
+                                                          : "account of " + owner->Title;
+    if (!estateLines && !account.KeepResultRecords) {
+        // Nothing to write down: the gift taxes are all that counts.
+    } else if (actPending) {
         ctx.Results().LogEstateEntry(year, net,
                                      "Transferred to " + destTitle + " from " + giverText + ", " +
                                          "gift tax to be determined");
