@@ -23,6 +23,7 @@ namespace {
 
 const std::string kQuote = "\"";
 const std::string kCrLf = "\r\n";
+const std::string kNoTitle;
 const std::string kTransfersNotPaid = " Transfers were not paid. Plan results are in error.";
 
 // A plan error of the account's instructions, with OK and Cancel.
@@ -90,16 +91,22 @@ void RecordCostGift(CalcContext& ctx, Integer year, Account& account, Currency p
         if (!person.IsASpouse || person.Dead || AgeIn(person, year) >= person.LifeExpectancy) continue;
         AddYearlyGift(person, account.RecipientIndex, share, false);
         Currency net = share;
+        // The lines are built only where the results or the journal keep them (not in a lean trial).
+        const bool lines = ctx.Results().KeepRecords || account.KeepResultRecords;
         if (ctx.TaxSwitches.TaxAct2001NotInForce) {
-            ctx.Results().LogEstateEntry(
-                year, share,
-                "Paid to " + account.Title + " from " + person.Title + ", gift tax result pending");
+            if (lines) {
+                ctx.Results().LogEstateEntry(
+                    year, share,
+                    "Paid to " + account.Title + " from " + person.Title + ", gift tax result pending");
+            }
         } else {
             const Currency giftTax = UnderCurrentLaw(ctx)
                                          ? ChargeCurrentLawGift(ctx, person, account.RecipientIndex, year, share)
                                          : ChargeLifetimeGift(person, year, share);
             net = share - giftTax;
-            if (giftTax.IsZero()) {
+            if (!lines) {
+                // Nothing to write down: the gift tax is all that counts.
+            } else if (giftTax.IsZero()) {
                 ctx.Results().LogEstateEntry(
                     year, net,
                     "Paid to " + account.Title + " from " + person.Title + ", gift tax not required");
@@ -221,7 +228,7 @@ Currency PayInCosts(CalcContext& ctx, Integer code, Integer year, Account& accou
                 const Currency pay = payin.PayinAmount > available ? available : payin.PayinAmount;
                 available -= pay;
                 result += pay;
-                if (pay > Currency())
+                if (pay > Currency() && account.KeepResultRecords)
                     account.LogJournalEntry(year, pay, "Addition to account specified by cost instruction");
             }
             account.YearsReceipts += result;
@@ -235,7 +242,9 @@ Currency PayInCosts(CalcContext& ctx, Integer code, Integer year, Account& accou
         case phase::PAYSURPLUSTOACCOUNT:
             result = amount.value_or(Currency());
             account.YearsReceipts += result;
-            account.LogJournalEntry(year, result, "Addition to account as per surplus payout instruction.");
+            if (account.KeepResultRecords) {
+                account.LogJournalEntry(year, result, "Addition to account as per surplus payout instruction.");
+            }
             if (account.OwnerIsASpouse) PostWithinHousehold(ctx, year, result, account, true);
             return result;
         default:
@@ -270,14 +279,15 @@ bool TransfersAreDue(CalcContext& ctx, Integer year, Account& account) {
 struct TransferGivers {
     PERSON* owner = nullptr;
     PERSON* jointOwner = nullptr;
-    std::string ownerTitle;
+    // The giving owner's title; nothing during a transfer pass changes it.
+    const std::string* ownerTitle = &kNoTitle;
     bool OwnerIsSpouse() const { return owner != nullptr && owner->IsASpouse; }
 };
 
 // False (after the warning) when an owner cannot be found, which stops the account's transfers.
 bool FindTransferGivers(CalcContext& ctx, Account& account, TransferGivers& givers) {
     if (IsIrrevocableTrust(account)) {
-        givers.ownerTitle = account.Title;
+        givers.ownerTitle = &account.Title;
         return true;
     }
     if (!account.OwnerNotFound) {
@@ -294,7 +304,7 @@ bool FindTransferGivers(CalcContext& ctx, Account& account, TransferGivers& give
                              account);
         return false;
     }
-    givers.ownerTitle = account.OwnerTitle;
+    givers.ownerTitle = &account.OwnerTitle;
     const std::string& jointTitle = account.JointOwnerExists ? account.JointOwnerTitle : account.JointOwner;
     if (jointTitle.empty()) return true;
     const FoundObject joint = FindObjectByTitle(ctx.plan, jointTitle);
@@ -320,12 +330,18 @@ std::vector<const TRANSFER*> TransfersInPriorityOrder(const Account& account) {
     std::vector<const TRANSFER*> ordered;
     ordered.reserve(static_cast<std::size_t>(account.Transfers.Count()));
     for (const TRANSFER& t : account.Transfers) ordered.push_back(&t);
-    // Usually entered in order already: sorting would only take a buffer to leave them as they are.
-    const auto byPriority = [](const TRANSFER* a, const TRANSFER* b) { return a->Priority < b->Priority; };
-    if (!std::is_sorted(ordered.begin(), ordered.end(), byPriority)) {
-        std::stable_sort(ordered.begin(), ordered.end(), byPriority);
-    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const TRANSFER* a, const TRANSFER* b) { return a->Priority < b->Priority; });
     return ordered;
+}
+
+bool TransfersInPriorityOrderAsEntered(const Account& account) {
+    const TRANSFER* previous = nullptr;
+    for (const TRANSFER& t : account.Transfers) {
+        if (previous != nullptr && t.Priority < previous->Priority) return false;
+        previous = &t;
+    }
+    return true;
 }
 
 // Who receives: an account or a person of the plan other than a spouse; an account that can take
@@ -596,7 +612,7 @@ bool PayOneTransfer(CalcContext& ctx, Integer code, Integer year, Account& accou
     const std::string& destTitle = transfer.DestinationTitle;
     Account* destAccount = dest.Acct;
     Currency tax;
-    if (!TaxOfTransfer(ctx, code, year, account, destAccount, givers.ownerTitle, amount, tax)) return false;
+    if (!TaxOfTransfer(ctx, code, year, account, destAccount, *givers.ownerTitle, amount, tax)) return false;
     Currency net = amount - tax;
 
     const bool destOwnerIsSpouse = destAccount != nullptr ? destAccount->OwnerIsASpouse : dest.Person->IsASpouse;
@@ -623,10 +639,13 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
     // balance is spent or an instruction in error (or nothing to give) ends the transfers.
     const Currency balance = CurrentBalance(account);
     Currency transferred;
-    int position = 0;
-    for (const TRANSFER* next : TransfersInPriorityOrder(account)) {
-        const TRANSFER& transfer = *next;
-        ++position;
+    // Usually entered in priority order already: then they are taken as they are, without a list.
+    std::vector<const TRANSFER*> sorted;
+    if (!TransfersInPriorityOrderAsEntered(account)) sorted = TransfersInPriorityOrder(account);
+    const int count = account.Transfers.Count();
+    for (int position = 1; position <= count; ++position) {
+        const TRANSFER& transfer =
+            sorted.empty() ? account.Transfers.Item(position) : *sorted[static_cast<std::size_t>(position - 1)];
         const FoundObject dest = FindObjectByTitle(ctx.plan, transfer.DestinationTitle);
         if (!CheckTransferDestination(ctx, account, dest, transfer.DestinationTitle)) return;
 
