@@ -1,8 +1,9 @@
 #include "engine/death_benefits.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "core/formats.h"
 #include "engine/account_taxes.h"
@@ -47,11 +48,14 @@ bool FindGivingEstate(CalcContext& ctx, Account& account, GivingEstate& estate) 
         estate.trust = true;
         return true;
     }
-    std::string name = account.CurrentBeneficialOwner;
+    // The owners' titles on the chain are referred to, not copied: nothing renames them meanwhile.
+    const std::string* nameOf = &account.CurrentBeneficialOwner;
     const Account* link = &account;
-    // An account may be entered as owning itself through others; the walk must end.
-    std::set<const Account*> visited{&account};
+    // An account may be entered as owning itself through others; the walk must end. Most chains
+    // are one link long and remember nothing.
+    std::vector<const Account*> visited;
     for (;;) {
+        const std::string& name = *nameOf;
         const FoundObject found = FindObjectByTitle(ctx.plan, name);
         if (found.IsPerson()) {
             estate.owner = found.Person;
@@ -70,15 +74,16 @@ bool FindGivingEstate(CalcContext& ctx, Account& account, GivingEstate& estate) 
             estate.trust = true;
             return true;
         }
-        if (!visited.insert(found.Acct).second) {
+        if (found.Acct == &account || std::ranges::find(visited, found.Acct) != visited.end()) {
             Warn(ctx, MessageKind::GivingOwnerNotFound,
                  "Unable to find the person who owns " + account.Title + ": the chain of owners returns to " +
                      found.Acct->Title + "." + kNotPaid,
                  account);
             return false;
         }
+        visited.push_back(found.Acct);
         link = found.Acct;
-        name = link->Owner;
+        nameOf = &link->Owner;
     }
 }
 
@@ -91,7 +96,8 @@ struct BenefitRecipient {
 
 bool FindRecipient(CalcContext& ctx, const std::string& beneficiaryName, Account& source,
                    BenefitRecipient& recipient) {
-    const FoundObject found = FindObjectByTitle(ctx.plan, beneficiaryName);
+    // A beneficiary's name stays the same for the whole run.
+    const FoundObject found = FindFixedTitle(ctx, beneficiaryName);
     if (found.IsPerson()) {
         recipient.person = found.Person;
         return true;
@@ -105,7 +111,8 @@ bool FindRecipient(CalcContext& ctx, const std::string& beneficiaryName, Account
     }
     recipient.account = found.Acct;
     Account* link = found.Acct;
-    std::set<const Account*> visited{link};
+    // The accounts the walk went through past the first, which most chains never reach.
+    std::vector<const Account*> visited;
     while (!IsIrrevocableTrust(*link)) {
         const FoundObject owner = FindObjectByTitle(ctx.plan, link->Owner);
         if (owner.IsPerson()) {
@@ -119,7 +126,7 @@ bool FindRecipient(CalcContext& ctx, const std::string& beneficiaryName, Account
                  source);
             return false;
         }
-        if (!visited.insert(owner.Acct).second) {
+        if (owner.Acct == found.Acct || std::ranges::find(visited, owner.Acct) != visited.end()) {
             Warn(ctx, MessageKind::RecipientOwnerNotFound,
                  "Unable to find the person who owns " + found.Acct->Title +
                      ": the chain of owners returns to " + owner.Acct->Title + ", for benefit from " +
@@ -127,6 +134,7 @@ bool FindRecipient(CalcContext& ctx, const std::string& beneficiaryName, Account
                  source);
             return false;
         }
+        visited.push_back(owner.Acct);
         link = owner.Acct;
     }
     return true;

@@ -646,7 +646,8 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
     for (int position = 1; position <= count; ++position) {
         const TRANSFER& transfer =
             sorted.empty() ? account.Transfers.Item(position) : *sorted[static_cast<std::size_t>(position - 1)];
-        const FoundObject dest = FindObjectByTitle(ctx.plan, transfer.DestinationTitle);
+        // An instruction's destination stays the same for the whole run.
+        const FoundObject dest = FindFixedTitle(ctx, transfer.DestinationTitle);
         if (!CheckTransferDestination(ctx, account, dest, transfer.DestinationTitle)) return;
 
         Currency amount = TransferAmount(ctx, account, transfer, position, balance - transferred);
