@@ -202,7 +202,8 @@ void OpenBeneficiaryAmount(CalcContext& ctx, Integer code, Integer year, Account
     }
     account.TotalBeneficiaryAmount = CurrentBalance(account);
     if (journal) {
-        account.LogJournalEntry(year, account.TotalBeneficiaryAmount, "Balance available for beneficiary benefits");
+        account.LogJournalEntry(year, account.TotalBeneficiaryAmount,
+                                "Balance available for beneficiary benefits");
     }
     bool taxed = false;
     Currency tax;
@@ -224,7 +225,8 @@ void OpenBeneficiaryAmount(CalcContext& ctx, Integer code, Integer year, Account
     if (!taxed) return;
     account.TotalBeneficiaryAmount -= tax;
     account.YearsTaxPayments += tax;
-    if (journal) account.LogJournalEntry(year, tax, "Tax payment due for withdrawal from tax sheltered account");
+    if (journal)
+        account.LogJournalEntry(year, tax, "Tax payment due for withdrawal from tax sheltered account");
 }
 
 }  // namespace

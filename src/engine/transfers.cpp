@@ -243,7 +243,8 @@ Currency PayInCosts(CalcContext& ctx, Integer code, Integer year, Account& accou
             result = amount.value_or(Currency());
             account.YearsReceipts += result;
             if (account.KeepResultRecords) {
-                account.LogJournalEntry(year, result, "Addition to account as per surplus payout instruction.");
+                account.LogJournalEntry(year, result,
+                                        "Addition to account as per surplus payout instruction.");
             }
             if (account.OwnerIsASpouse) PostWithinHousehold(ctx, year, result, account, true);
             return result;
@@ -644,8 +645,8 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
     if (!TransfersInPriorityOrderAsEntered(account)) sorted = TransfersInPriorityOrder(account);
     const int count = account.Transfers.Count();
     for (int position = 1; position <= count; ++position) {
-        const TRANSFER& transfer =
-            sorted.empty() ? account.Transfers.Item(position) : *sorted[static_cast<std::size_t>(position - 1)];
+        const TRANSFER& transfer = sorted.empty() ? account.Transfers.Item(position)
+                                                  : *sorted[static_cast<std::size_t>(position - 1)];
         // An instruction's destination stays the same for the whole run.
         const FoundObject dest = FindFixedTitle(ctx, transfer.DestinationTitle);
         if (!CheckTransferDestination(ctx, account, dest, transfer.DestinationTitle)) return;
