@@ -31,6 +31,16 @@ PLANRESULTS& CalcContext::Results() {
     return *plan.PlanResults;
 }
 
+FoundObject FindFixedTitle(CalcContext& ctx, const std::string& title) {
+    std::vector<std::pair<const std::string*, FoundObject>>& known = ctx.run.FixedTitles;
+    for (const auto& [at, found] : known) {
+        if (at == &title) return found;
+    }
+    const FoundObject found = FindObjectByTitle(ctx.plan, title);
+    if (found.PlanResults == nullptr && found.MonteCarloResults == nullptr) known.emplace_back(&title, found);
+    return found;
+}
+
 Single CalcContext::DrawNormalRate(Single mean, Single standardDeviation) {
     if (!MonteCarloTrialMode || trial == nullptr) return mean;
     return static_cast<Single>(trial->DrawNormalRate(mean, standardDeviation));

@@ -21,6 +21,7 @@
 #include "engine/current_law_taxes.h"
 #include "engine/tax_deferred_monitor.h"
 #include "model/plan.h"
+#include "model/registry.h"
 #include "rules/tax_tables.h"
 
 namespace kel {
@@ -108,6 +109,9 @@ struct RunState {
     // A lean trial's year in which, as last found, no person is marked dead nor reaches life
     // expectancy; -1 once a person has been marked dead since.
     int LeanNobodyDeadYear = -1;
+    // Titles that stay the same for the whole run (an IRA's owner, a beneficiary's name), by
+    // address, with what they name: the plan's collections do not change during a run either.
+    std::vector<std::pair<const std::string*, FoundObject>> FixedTitles;
 };
 
 // One context serves one run of CalculatePlan.
@@ -199,6 +203,11 @@ public:
 private:
     bool reachedEnd_ = false;
 };
+
+// FindObjectByTitle for a title held by the plan that does not change during the run (an IRA's
+// owner, a beneficiary's name): looked up once per run. The results objects, whose finding the
+// plan notes, are looked up every time.
+FoundObject FindFixedTitle(CalcContext& ctx, const std::string& title);
 
 // The age a person reaches in `year`.
 inline int AgeIn(const PERSON& person, int year) { return year - person.BirthDate.Year(); }

@@ -1,8 +1,9 @@
 #include "engine/death_benefits.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "core/formats.h"
 #include "engine/account_taxes.h"
@@ -22,6 +23,7 @@ namespace {
 const std::string kQuote = "\"";
 const std::string kNotPaid = " Beneficiaries were not paid. Plan results are in error.";
 const std::string kEstateTaxDue = ". Estate tax due.";
+const std::string kNoSuffix;
 
 bool IsIrrevocableTrust(const Account& account) {
     const ASSET* asset = account.As<ASSET>();
@@ -46,11 +48,14 @@ bool FindGivingEstate(CalcContext& ctx, Account& account, GivingEstate& estate) 
         estate.trust = true;
         return true;
     }
-    std::string name = account.CurrentBeneficialOwner;
+    // The owners' titles on the chain are referred to, not copied: nothing renames them meanwhile.
+    const std::string* nameOf = &account.CurrentBeneficialOwner;
     const Account* link = &account;
-    // An account may be entered as owning itself through others; the walk must end.
-    std::set<const Account*> visited{&account};
+    // An account may be entered as owning itself through others; the walk must end. Most chains
+    // are one link long and remember nothing.
+    std::vector<const Account*> visited;
     for (;;) {
+        const std::string& name = *nameOf;
         const FoundObject found = FindObjectByTitle(ctx.plan, name);
         if (found.IsPerson()) {
             estate.owner = found.Person;
@@ -69,15 +74,16 @@ bool FindGivingEstate(CalcContext& ctx, Account& account, GivingEstate& estate) 
             estate.trust = true;
             return true;
         }
-        if (!visited.insert(found.Acct).second) {
+        if (found.Acct == &account || std::ranges::find(visited, found.Acct) != visited.end()) {
             Warn(ctx, MessageKind::GivingOwnerNotFound,
                  "Unable to find the person who owns " + account.Title + ": the chain of owners returns to " +
                      found.Acct->Title + "." + kNotPaid,
                  account);
             return false;
         }
+        visited.push_back(found.Acct);
         link = found.Acct;
-        name = link->Owner;
+        nameOf = &link->Owner;
     }
 }
 
@@ -90,7 +96,8 @@ struct BenefitRecipient {
 
 bool FindRecipient(CalcContext& ctx, const std::string& beneficiaryName, Account& source,
                    BenefitRecipient& recipient) {
-    const FoundObject found = FindObjectByTitle(ctx.plan, beneficiaryName);
+    // A beneficiary's name stays the same for the whole run.
+    const FoundObject found = FindFixedTitle(ctx, beneficiaryName);
     if (found.IsPerson()) {
         recipient.person = found.Person;
         return true;
@@ -104,7 +111,8 @@ bool FindRecipient(CalcContext& ctx, const std::string& beneficiaryName, Account
     }
     recipient.account = found.Acct;
     Account* link = found.Acct;
-    std::set<const Account*> visited{link};
+    // The accounts the walk went through past the first, which most chains never reach.
+    std::vector<const Account*> visited;
     while (!IsIrrevocableTrust(*link)) {
         const FoundObject owner = FindObjectByTitle(ctx.plan, link->Owner);
         if (owner.IsPerson()) {
@@ -118,7 +126,7 @@ bool FindRecipient(CalcContext& ctx, const std::string& beneficiaryName, Account
                  source);
             return false;
         }
-        if (!visited.insert(owner.Acct).second) {
+        if (owner.Acct == found.Acct || std::ranges::find(visited, owner.Acct) != visited.end()) {
             Warn(ctx, MessageKind::RecipientOwnerNotFound,
                  "Unable to find the person who owns " + found.Acct->Title +
                      ": the chain of owners returns to " + owner.Acct->Title + ", for benefit from " +
@@ -126,6 +134,7 @@ bool FindRecipient(CalcContext& ctx, const std::string& beneficiaryName, Account
                  source);
             return false;
         }
+        visited.push_back(owner.Acct);
         link = owner.Acct;
     }
     return true;
@@ -185,13 +194,17 @@ void HandleNoBeneficiaries(CalcContext& ctx, Integer year, Account& account, Cur
 // The first pass fixes what the beneficiaries share, after the income tax that falls due when a
 // tax-deferred account is paid out. An IRA passing whole to a single IRA stays sheltered.
 void OpenBeneficiaryAmount(CalcContext& ctx, Integer code, Integer year, Account& account, Currency benefit) {
+    // The journal lines are built only for a journal that keeps them (not in a lean trial).
+    const bool journal = account.KeepResultRecords;
     if (account.Kind() == AccountKind::Insurance) {
-        account.LogJournalEntry(year, benefit, "Amount available for beneficiary benefits");
+        if (journal) account.LogJournalEntry(year, benefit, "Amount available for beneficiary benefits");
         return;
     }
     account.TotalBeneficiaryAmount = CurrentBalance(account);
-    account.LogJournalEntry(year, account.TotalBeneficiaryAmount,
-                            "Balance available for beneficiary benefits");
+    if (journal) {
+        account.LogJournalEntry(year, account.TotalBeneficiaryAmount,
+                                "Balance available for beneficiary benefits");
+    }
     bool taxed = false;
     Currency tax;
     if (account.Kind() == AccountKind::Annuity) {
@@ -212,7 +225,8 @@ void OpenBeneficiaryAmount(CalcContext& ctx, Integer code, Integer year, Account
     if (!taxed) return;
     account.TotalBeneficiaryAmount -= tax;
     account.YearsTaxPayments += tax;
-    account.LogJournalEntry(year, tax, "Tax payment due for withdrawal from tax sheltered account");
+    if (journal)
+        account.LogJournalEntry(year, tax, "Tax payment due for withdrawal from tax sheltered account");
 }
 
 }  // namespace
@@ -357,22 +371,27 @@ bool BeneficiaryShare(CalcContext& ctx, const BenefitPass& pass, const BENEFICIA
 
 // The estate journal's line for a benefit: untaxed to a spouse or from a trust, otherwise a
 // bequest from the giver's estate (taxed later, unless the act is not yet in force and the owner
-// receives it).
+// receives it). The benefit counts toward the trusts' or the giver's totals; the line is empty
+// where the results keep no lines (a lean trial).
 std::string EstateLineForBenefit(CalcContext& ctx, const BenefitPass& pass, const std::string& name,
                                  const PERSON* reached, Currency amount) {
     const Account& account = pass.account;
     const bool reachedIsOwner = reached != nullptr && reached == pass.giver.owner;
+    const bool keep = ctx.Results().KeepRecords;
     // The chain of owners ended at a trust or at a person, so one of these applies. A spouse
     // named in person is never paid here.
     if (reached != nullptr && reached->IsASpouse) {
+        if (!keep) return std::string();
         return account.Title + (reachedIsOwner ? " benefit paid to to " : " benefit paid to to spousal account ") +
                name + ", not taxed";
     }
     if (pass.giver.trust) {
         if (pass.Insurance()) ctx.InsuranceBenefitsToTrusts += amount;
+        if (!keep) return std::string();
         return account.Title + " benefit paid to " + name + " from trust, not taxed";
     }
     pass.giver.owner->CumulativeEstateBequeaths += amount;
+    if (!keep) return std::string();
     const bool untaxed = ctx.TaxSwitches.TaxAct2001NotInForce && reachedIsOwner;
     return account.Title + " benefit paid to " + name + (untaxed ? ", not taxed" : " from estate, tax pending");
 }
@@ -391,7 +410,7 @@ bool PayBenefit(CalcContext& ctx, const BenefitPass& pass, const BENEFICIARY& b,
     const bool giverIsSpouse = pass.giver.owner != nullptr && pass.giver.owner->IsASpouse;
     const bool spousal = b.Spousal || (giverIsSpouse && reachedIsSpouse);
     const bool taxDue = !reachedIsOwner && !pass.giver.trust && !spousal;
-    const std::string suffix = taxDue ? kEstateTaxDue : std::string();
+    const std::string& suffix = taxDue ? kEstateTaxDue : kNoSuffix;
 
     if (account.KeepResultRecords) {
         account.LogJournalEntry(year, amount,

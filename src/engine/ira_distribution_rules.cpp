@@ -17,7 +17,7 @@ namespace {
 // The age, in the year, of the person a beneficiary names, or of the person owning the account it
 // names; nothing when neither is a person.
 bool BeneficiaryAge(CalcContext& ctx, const std::string& name, Integer year, int& age) {
-    const FoundObject named = FindObjectByTitle(ctx.plan, name);
+    const FoundObject named = FindFixedTitle(ctx, name);
     const PERSON* person = named.Person;
     if (person == nullptr && named.IsAccount())
         person = FindObjectByTitle(ctx.plan, named.Acct->Owner).Person;
@@ -29,7 +29,8 @@ bool BeneficiaryAge(CalcContext& ctx, const std::string& name, Integer year, int
 }  // namespace
 
 void SetIRADistributionRules(CalcContext& ctx, Integer year, IRA& ira) {
-    const PERSON* owner = FindObjectByTitle(ctx.plan, ira.Owner).Person;
+    // An IRA's owner never changes during a run.
+    const PERSON* owner = FindFixedTitle(ctx, ira.Owner).Person;
     if (owner == nullptr) {
         LogJournalWarning(ctx, MessageId{MessageKind::IraOwnerNotFound, ira.Title},
                           "Can't find " + ira.Owner + ", the owner of " + ira.Title +

@@ -19,9 +19,7 @@ Date BirthDateOf(Plan& plan, const std::string& title) {
 // The recipient of that name; one first seen here (a beneficiary receiving IRA or pension money)
 // is added with the birth date of the person of that title and stays for the rest of the run.
 Recipient& RecipientFor(TaxDeferredMonitor& monitor, Plan& plan, const std::string& name) {
-    for (const Recipient& r : monitor.Recipients()) {
-        if (r.RecipientName == name) return monitor.AddRecipient(name, r.BirthDate);
-    }
+    if (Recipient* known = monitor.FindRecipient(name)) return *known;
     return monitor.AddRecipient(name, BirthDateOf(plan, name));
 }
 
@@ -50,10 +48,15 @@ void TaxDeferredMonitor::FindTaxDeferredOwners(CalcContext& ctx) {
     for (const PENSION& pension : ctx.plan.Pensions) add(pension);
 }
 
-Recipient& TaxDeferredMonitor::AddRecipient(const std::string& RecipientName, Date RecipientBirthDate) {
+Recipient* TaxDeferredMonitor::FindRecipient(const std::string& RecipientName) {
     for (Recipient& r : recipients_) {
-        if (r.RecipientName == RecipientName) return r;
+        if (r.RecipientName == RecipientName) return &r;
     }
+    return nullptr;
+}
+
+Recipient& TaxDeferredMonitor::AddRecipient(const std::string& RecipientName, Date RecipientBirthDate) {
+    if (Recipient* known = FindRecipient(RecipientName)) return *known;
     recipients_.push_back(Recipient{RecipientName, RecipientBirthDate, {}, {}, {}});
     return recipients_.back();
 }

@@ -29,6 +29,8 @@ public:
     void FindTaxDeferredOwners(CalcContext& ctx);
     // The existing recipient of that name, or a new one.
     Recipient& AddRecipient(const std::string& RecipientName, Date RecipientBirthDate);
+    // The first recipient of that name; null when there is none.
+    Recipient* FindRecipient(const std::string& RecipientName);
     // Start of a plan year: the yearly sums restart at 0.
     void ClearCumulativePaymentToRecipients();
     // The tax on one payment out of `CallerObject` to the recipient.

@@ -23,6 +23,7 @@ namespace {
 
 const std::string kQuote = "\"";
 const std::string kCrLf = "\r\n";
+const std::string kNoTitle;
 const std::string kTransfersNotPaid = " Transfers were not paid. Plan results are in error.";
 
 // A plan error of the account's instructions, with OK and Cancel.
@@ -90,16 +91,22 @@ void RecordCostGift(CalcContext& ctx, Integer year, Account& account, Currency p
         if (!person.IsASpouse || person.Dead || AgeIn(person, year) >= person.LifeExpectancy) continue;
         AddYearlyGift(person, account.RecipientIndex, share, false);
         Currency net = share;
+        // The lines are built only where the results or the journal keep them (not in a lean trial).
+        const bool lines = ctx.Results().KeepRecords || account.KeepResultRecords;
         if (ctx.TaxSwitches.TaxAct2001NotInForce) {
-            ctx.Results().LogEstateEntry(
-                year, share,
-                "Paid to " + account.Title + " from " + person.Title + ", gift tax result pending");
+            if (lines) {
+                ctx.Results().LogEstateEntry(
+                    year, share,
+                    "Paid to " + account.Title + " from " + person.Title + ", gift tax result pending");
+            }
         } else {
             const Currency giftTax = UnderCurrentLaw(ctx)
                                          ? ChargeCurrentLawGift(ctx, person, account.RecipientIndex, year, share)
                                          : ChargeLifetimeGift(person, year, share);
             net = share - giftTax;
-            if (giftTax.IsZero()) {
+            if (!lines) {
+                // Nothing to write down: the gift tax is all that counts.
+            } else if (giftTax.IsZero()) {
                 ctx.Results().LogEstateEntry(
                     year, net,
                     "Paid to " + account.Title + " from " + person.Title + ", gift tax not required");
@@ -221,7 +228,7 @@ Currency PayInCosts(CalcContext& ctx, Integer code, Integer year, Account& accou
                 const Currency pay = payin.PayinAmount > available ? available : payin.PayinAmount;
                 available -= pay;
                 result += pay;
-                if (pay > Currency())
+                if (pay > Currency() && account.KeepResultRecords)
                     account.LogJournalEntry(year, pay, "Addition to account specified by cost instruction");
             }
             account.YearsReceipts += result;
@@ -235,7 +242,10 @@ Currency PayInCosts(CalcContext& ctx, Integer code, Integer year, Account& accou
         case phase::PAYSURPLUSTOACCOUNT:
             result = amount.value_or(Currency());
             account.YearsReceipts += result;
-            account.LogJournalEntry(year, result, "Addition to account as per surplus payout instruction.");
+            if (account.KeepResultRecords) {
+                account.LogJournalEntry(year, result,
+                                        "Addition to account as per surplus payout instruction.");
+            }
             if (account.OwnerIsASpouse) PostWithinHousehold(ctx, year, result, account, true);
             return result;
         default:
@@ -270,14 +280,17 @@ bool TransfersAreDue(CalcContext& ctx, Integer year, Account& account) {
 struct TransferGivers {
     PERSON* owner = nullptr;
     PERSON* jointOwner = nullptr;
-    std::string ownerTitle;
+    // The giving owner's title; nothing during a transfer pass changes it.
+    const std::string* ownerTitle = &kNoTitle;
     bool OwnerIsSpouse() const { return owner != nullptr && owner->IsASpouse; }
 };
 
 // False (after the warning) when an owner cannot be found, which stops the account's transfers.
 bool FindTransferGivers(CalcContext& ctx, Account& account, TransferGivers& givers) {
-    givers.ownerTitle = account.Title;
-    if (IsIrrevocableTrust(account)) return true;
+    if (IsIrrevocableTrust(account)) {
+        givers.ownerTitle = &account.Title;
+        return true;
+    }
     if (!account.OwnerNotFound) {
         const FoundObject found = FindObjectByTitle(ctx.plan, account.OwnerTitle);
         if (!found.IsPerson() && !found.IsAccount()) {
@@ -292,8 +305,8 @@ bool FindTransferGivers(CalcContext& ctx, Account& account, TransferGivers& give
                              account);
         return false;
     }
-    givers.ownerTitle = account.OwnerTitle;
-    const std::string jointTitle = account.JointOwnerExists ? account.JointOwnerTitle : account.JointOwner;
+    givers.ownerTitle = &account.OwnerTitle;
+    const std::string& jointTitle = account.JointOwnerExists ? account.JointOwnerTitle : account.JointOwner;
     if (jointTitle.empty()) return true;
     const FoundObject joint = FindObjectByTitle(ctx.plan, jointTitle);
     if (!joint.IsPerson() && !joint.IsAccount()) {
@@ -321,6 +334,15 @@ std::vector<const TRANSFER*> TransfersInPriorityOrder(const Account& account) {
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const TRANSFER* a, const TRANSFER* b) { return a->Priority < b->Priority; });
     return ordered;
+}
+
+bool TransfersInPriorityOrderAsEntered(const Account& account) {
+    const TRANSFER* previous = nullptr;
+    for (const TRANSFER& t : account.Transfers) {
+        if (previous != nullptr && t.Priority < previous->Priority) return false;
+        previous = &t;
+    }
+    return true;
 }
 
 // Who receives: an account or a person of the plan other than a spouse; an account that can take
@@ -511,7 +533,6 @@ Currency ChargeTransferGift(CalcContext& ctx, Integer year, Account& account, co
     } else {
         givers[count++] = Giver{owner, net, {}};
     }
-    const std::string giverText = jointOwner != nullptr ? account.Title : "account of " + owner->Title;
     const bool actPending = ctx.TaxSwitches.TaxAct2001NotInForce;
     Currency totalGiftTax;
     Currency totalNetGifts;
@@ -526,7 +547,14 @@ Currency ChargeTransferGift(CalcContext& ctx, Integer year, Account& account, co
         totalGiftTax += g.giftTax;
         totalNetGifts += g.part - g.giftTax;
     }
-    if (actPending) {
+    // The lines are written only where the results and the journal keep them (not in a lean trial).
+    const bool estateLines = ctx.Results().KeepRecords;
+    const std::string giverText = !estateLines            ? std::string()
+                                  : jointOwner != nullptr ? account.Title
+                                                          : "account of " + owner->Title;
+    if (!estateLines && !account.KeepResultRecords) {
+        // Nothing to write down: the gift taxes are all that counts.
+    } else if (actPending) {
         ctx.Results().LogEstateEntry(year, net,
                                      "Transferred to " + destTitle + " from " + giverText + ", " +
                                          "gift tax to be determined");
@@ -585,7 +613,7 @@ bool PayOneTransfer(CalcContext& ctx, Integer code, Integer year, Account& accou
     const std::string& destTitle = transfer.DestinationTitle;
     Account* destAccount = dest.Acct;
     Currency tax;
-    if (!TaxOfTransfer(ctx, code, year, account, destAccount, givers.ownerTitle, amount, tax)) return false;
+    if (!TaxOfTransfer(ctx, code, year, account, destAccount, *givers.ownerTitle, amount, tax)) return false;
     Currency net = amount - tax;
 
     const bool destOwnerIsSpouse = destAccount != nullptr ? destAccount->OwnerIsASpouse : dest.Person->IsASpouse;
@@ -612,11 +640,15 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
     // balance is spent or an instruction in error (or nothing to give) ends the transfers.
     const Currency balance = CurrentBalance(account);
     Currency transferred;
-    int position = 0;
-    for (const TRANSFER* next : TransfersInPriorityOrder(account)) {
-        const TRANSFER& transfer = *next;
-        ++position;
-        const FoundObject dest = FindObjectByTitle(ctx.plan, transfer.DestinationTitle);
+    // Usually entered in priority order already: then they are taken as they are, without a list.
+    std::vector<const TRANSFER*> sorted;
+    if (!TransfersInPriorityOrderAsEntered(account)) sorted = TransfersInPriorityOrder(account);
+    const int count = account.Transfers.Count();
+    for (int position = 1; position <= count; ++position) {
+        const TRANSFER& transfer = sorted.empty() ? account.Transfers.Item(position)
+                                                  : *sorted[static_cast<std::size_t>(position - 1)];
+        // An instruction's destination stays the same for the whole run.
+        const FoundObject dest = FindFixedTitle(ctx, transfer.DestinationTitle);
         if (!CheckTransferDestination(ctx, account, dest, transfer.DestinationTitle)) return;
 
         Currency amount = TransferAmount(ctx, account, transfer, position, balance - transferred);

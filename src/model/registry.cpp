@@ -1,9 +1,10 @@
 #include "model/registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <unordered_set>
+#include <vector>
 
 namespace kel {
 
@@ -108,11 +109,15 @@ void ResolveAccountOwner(Plan& plan, Account& account) {
 
     Account* link = &account;
     bool followed = false;
-    std::string jointOwner;
-    std::string linkTitle;
+    // Titles of the accounts on the chain, which do not change during the walk: referred to, not
+    // copied, as the walk runs for every account at the start of every calculation.
+    static const std::string kNone;
+    const std::string* jointOwnerOf = &kNone;
+    const std::string* linkTitleOf = &kNone;
     // The entry pages do not stop an account from owning itself, directly or through others; the
-    // walk remembers where it has been so that such a chain ends.
-    std::set<const Account*> visited{&account};
+    // walk remembers where it has been so that such a chain ends. Most chains are one link long and
+    // remember nothing.
+    std::vector<const Account*> visited;
 
     // An irrevocable trust needs no owner (its entry page accepts none): it then owns itself, as
     // any account held by a trust belongs to that trust.
@@ -123,15 +128,17 @@ void ResolveAccountOwner(Plan& plan, Account& account) {
         account.OwnerTitle = account.Title;
         account.OwnerIsIrrevocableTrust = true;
         account.OwnerIsNotASpouse = true;
-        jointOwner = account.JointOwner;
-        linkTitle = account.Title;
+        jointOwnerOf = &account.JointOwner;
+        linkTitleOf = &account.Title;
     }
 
     while (!ownsItself) {
-        const std::string ownerName =
+        const std::string& ownerName =
             link->CurrentBeneficialOwner.empty() ? link->Owner : link->CurrentBeneficialOwner;
-        jointOwner = link->JointOwner;
-        linkTitle = link->Title;
+        jointOwnerOf = &link->JointOwner;
+        linkTitleOf = &link->Title;
+        const std::string& jointOwner = *jointOwnerOf;
+        const std::string& linkTitle = *linkTitleOf;
         FoundObject owner = FindObjectByTitle(plan, ownerName);
 
         if (owner.IsPerson()) {
@@ -163,16 +170,19 @@ void ResolveAccountOwner(Plan& plan, Account& account) {
             account.OwnerIsNotASpouse = true;
             break;
         }
-        if (!visited.insert(owner.Acct).second) {
+        if (owner.Acct == &account || std::ranges::find(visited, owner.Acct) != visited.end()) {
             account.OwnerNotFound = true;
             account.OwnerNotFoundErrmsg = "Unable to find the person who owns " + account.Title +
                                           ": the chain of owners returns to " + owner.Acct->Title + ".";
             break;
         }
+        visited.push_back(owner.Acct);
         link = owner.Acct;
         followed = true;
     }
 
+    const std::string& jointOwner = *jointOwnerOf;
+    const std::string& linkTitle = *linkTitleOf;
     if (jointOwner.empty()) return;
     FoundObject joint = FindObjectByTitle(plan, jointOwner);
     if (joint.IsPerson()) {

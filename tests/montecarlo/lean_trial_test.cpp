@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/host.h"
@@ -132,6 +133,34 @@ TEST(LeanTrialTest, PlansBuiltInCodeEndWithTheSameEstateAsTheFullCalculation) {
          [](EnginePlan& ep) {
              test::BuildMixedAccountsPlan(ep);
              ep.params->Law = TaxLaw::Current;
+         }},
+        // A lean trial takes transfers entered in priority order as they are and sorts the others;
+        // it finds an owner through another account and an IRA's joint-life beneficiary (here an
+        // account) once per run, and writes no gift lines.
+        {"transfers against their priorities, owners through accounts",
+         [](EnginePlan& ep) {
+             test::BuildMixedAccountsPlan(ep);
+             ep.AddAsset("Holding", "Dana", 50000);
+             ASSET& brokerage = ep.AddAsset("Brokerage", "Holding", 250000);
+             for (const auto& [destination, priority] :
+                  {std::pair{"Robin Fund", 2}, std::pair{"Joint Trust", 1}, std::pair{"Holding", 1}}) {
+                 TRANSFER& t = *brokerage.Transfers.AddNewItem();
+                 t.DestinationTitle = destination;
+                 t.TransferAmount = test::Money(4000);
+                 t.TransferStartYear = 2030;
+                 t.TransferPeriodLimitYears = 15;
+                 t.Priority = static_cast<Integer>(priority);
+                 t.ParentTitle = brokerage.Title;
+             }
+             IRA& ira = ep.plan.IRAs.Item(1);
+             ira.SingleLifeExpectancyPayoutOption = false;
+             ira.JointLifeExpectancyWithChildOption = true;
+             BENEFICIARY& heir = *ira.Beneficiaries.AddNewItem();
+             heir.BeneficiaryName = "Robin Fund";
+             heir.AllocationPriority = 1;
+             heir.BeneficiaryPercent = 1.0f;
+             heir.ParentTitle = ira.Title;
+             ira.Beneficiaries.Item(1).AllocationPriority = 2;
          }},
     };
     for (const Case& c : cases) {
