@@ -65,10 +65,11 @@ private:
     }
 };
 
-// What a main window takes in a test: scripted boxes and dialogs, a fixed date, and a settings
-// file of its own in a scratch folder with the disclaimer acknowledged.
-struct TestShell {
-    TestShell() {
+// What a main window takes in a test: scripted boxes (or another host) and dialogs, a fixed date,
+// and a settings file of its own in a scratch folder with the disclaimer acknowledged.
+template <class HostType>
+struct BasicTestShell {
+    BasicTestShell() {
         env.host = &host;
         env.clock = &clock;
         env.settingsFile = dir / "kelvandrum.ini";
@@ -78,11 +79,12 @@ struct TestShell {
         WriteIniString("Kelvandrum.Disclaimer", "Acknowledged", "true", env.settingsFile);
     }
     TempDir dir;
-    ScriptedHost host;
+    HostType host;
     FixedClock clock{Date::FromYmd(2026, 12, 12)};
     ScriptedDialogs dialogs;
     ShellEnvironment env;
 };
+using TestShell = BasicTestShell<ScriptedHost>;
 
 // Presses `button` on the next message box that opens (within a few seconds), and tells what the
 // box looked like. A box that nobody expected would otherwise wait forever offscreen.

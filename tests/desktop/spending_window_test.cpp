@@ -37,7 +37,6 @@ namespace kel {
 namespace {
 
 using testing::ScriptedDialogs;
-using testing::TempDir;
 
 void Settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -54,17 +53,9 @@ public:
     std::vector<std::string> messages;
 };
 
-// The main window on the sample couple with scripted dialogs, a fixed date and a settings file of
-// its own with the disclaimer acknowledged.
-struct SampleShell {
+// The main window on the sample couple, in a test shell whose host answers every box.
+struct SampleShell : testing::BasicTestShell<AnsweringGuiHost> {
     SampleShell() {
-        env.host = &host;
-        env.clock = &clock;
-        env.settingsFile = dir / "kelvandrum.ini";
-        env.appName = "kelvandrum";
-        env.applicationFolder = KEL_SOURCE_DIR;
-        env.dialogs = &dialogs;
-        WriteIniString("Kelvandrum.Disclaimer", "Acknowledged", "true", env.settingsFile);
         window = std::make_unique<FormMasterMDI>(env);
         const std::string plan = (std::filesystem::path(KEL_SOURCE_DIR) / "samples" / "couple.kel").string();
         window->StartUp(std::filesystem::relative(plan).string());
@@ -72,11 +63,6 @@ struct SampleShell {
         Settle();
     }
 
-    TempDir dir;
-    AnsweringGuiHost host;
-    FixedClock clock{Date::FromYmd(2026, 12, 12)};
-    ScriptedDialogs dialogs;
-    ShellEnvironment env;
     std::unique_ptr<FormMasterMDI> window;
 };
 
