@@ -240,13 +240,6 @@ bool FormComparison::ExportIt() {
     return context_.exportTables(kPlanComparisonTitle, HeadingText(), tables);
 }
 
-FormPrinter& FormComparison::Printer() {
-    if (context_.printer) return *context_.printer;
-    if (!ownPrinter_) {
-        static HeadlessHost quiet;
-        ownPrinter_ = std::make_unique<FormPrinter>(context_.host ? *context_.host : quiet);
-    }
-    return *ownPrinter_;
-}
+FormPrinter& FormComparison::Printer() { return GivenOrOwnPrinter(context_.printer, context_.host, ownPrinter_); }
 
 }  // namespace kel

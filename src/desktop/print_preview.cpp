@@ -318,4 +318,13 @@ void FormPrinter::resizeEvent(QResizeEvent* event) {
     if (layout_ && zoom_ == preview::kWholePage && isVisible()) ShowPage();
 }
 
+FormPrinter& GivenOrOwnPrinter(FormPrinter* given, Host* host, std::unique_ptr<FormPrinter>& own) {
+    if (given != nullptr) return *given;
+    if (!own) {
+        static HeadlessHost quiet;
+        own = std::make_unique<FormPrinter>(host != nullptr ? *host : quiet);
+    }
+    return *own;
+}
+
 }  // namespace kel

@@ -109,4 +109,8 @@ private:
     QLineEdit* toBox_ = nullptr;
 };
 
+// The printer a results window prints with: the one it was given, else one of its own, made on
+// first use, that shows its messages through `host` (or nowhere without one).
+FormPrinter& GivenOrOwnPrinter(FormPrinter* given, Host* host, std::unique_ptr<FormPrinter>& own);
+
 }  // namespace kel

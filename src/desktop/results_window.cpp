@@ -284,14 +284,7 @@ void FormDisplay::PrintIt(bool preview) {
 
 bool FormDisplay::ExportIt() { return context_.exportIt ? context_.exportIt(this) : false; }
 
-FormPrinter& FormDisplay::Printer() {
-    if (context_.printer) return *context_.printer;
-    if (!ownPrinter_) {
-        static HeadlessHost quiet;
-        ownPrinter_ = std::make_unique<FormPrinter>(context_.host ? *context_.host : quiet);
-    }
-    return *ownPrinter_;
-}
+FormPrinter& FormDisplay::Printer() { return GivenOrOwnPrinter(context_.printer, context_.host, ownPrinter_); }
 
 QWidget* FormDisplay::Frame() {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
