@@ -95,6 +95,8 @@ struct RunState {
     std::vector<LeanVisit> LeanVisits;
     std::array<std::uint32_t, 65> LeanVisitStart{};
     bool LeanPhaseOrderValid = false;
+    // The next visits a lean trial builds are those the years begin with (see LeanRunMemo).
+    bool LeanYearsVisitsPending = false;
     // A lean trial's birth years of the persons, in collection order.
     std::vector<int> LeanBirthYears;
     // A lean trial's payout sequence: each entry's account (null when no calculator answers to
@@ -109,9 +111,35 @@ struct RunState {
     // A lean trial's year in which, as last found, no person is marked dead nor reaches life
     // expectancy; -1 once a person has been marked dead since.
     int LeanNobodyDeadYear = -1;
+    // How many persons a lean trial has marked dead, and the number of them at which the persons
+    // were last checked without a warning, with the living sources of payout funds then counted.
+    int LeanDeathsMarked = 0;
+    int LeanPersonsCheckedAtDeaths = -1;
+    Integer LeanLivingSources = 0;
     // Titles that stay the same for the whole run (an IRA's owner, a beneficiary's name), by
     // address, with what they name: the plan's collections do not change during a run either.
     std::vector<std::pair<const std::string*, FoundObject>> FixedTitles;
+};
+
+// What lean trials run one after another on the same plan carry from run to run: the parts of a
+// run's set-up that depend only on the plan and on the state every run begins its years in (the
+// accounts' first owners, the senior spouse, the plan-wide rates), each kept with what it was
+// built from and taken again only when that is the same.
+struct LeanRunMemo {
+    const Plan* plan = nullptr;
+    // The phases' visits the years begin with.
+    bool visitsKept = false;
+    std::string visitsSeniorSpouse;
+    std::vector<RunState::LeanVisit> visits;
+    std::array<std::uint32_t, 65> visitStart{};
+    // The payout sequence, and what its ranking was made with.
+    bool sequenceKept = false;
+    bool sequenceSpecified = false;
+    std::string sequenceSeniorSpouse;
+    Single combinedTaxRate = 0;
+    Single capitalGainRate = 0;
+    Single defaultROI = 0;
+    std::vector<std::pair<Account*, Integer>> sequence;
 };
 
 // One context serves one run of CalculatePlan.
@@ -133,8 +161,12 @@ public:
     TrialHooks* trial;
 
     // The plan's parameters; the driver does nothing for a plan without them.
-    Parameters& Params() { return *plan.Params(); }
-    const Parameters& Params() const { return *plan.Params(); }
+    Parameters& Params() { return heldParams_ != nullptr ? *heldParams_ : *plan.Params(); }
+    const Parameters& Params() const { return heldParams_ != nullptr ? *heldParams_ : *plan.Params(); }
+    // A run holds on to the plan's parameters, which stay the same object until it ends: the
+    // engine asks for them at every step.
+    void HoldParams() { heldParams_ = plan.Params(); }
+    bool HasParams() const { return heldParams_ != nullptr || plan.Params() != nullptr; }
     PLANRESULTS& Results();
 
     // A rate drawn for a Monte Carlo trial; the mean itself outside a trial.
@@ -142,6 +174,7 @@ public:
 
 private:
     CancelToken ownToken_;
+    Parameters* heldParams_ = nullptr;
 
 public:
     // Set by a progress update that asks to stop and by Cancel in a warning; every step that may
@@ -166,6 +199,8 @@ public:
     // only the accounts that act on them. Every number that reaches the ending estate is the same
     // as in a full run of the trial.
     bool LeanTrial = false;
+    // For lean trials run one after another on this plan: what they carry from run to run.
+    LeanRunMemo* LeanMemo = nullptr;
     Single YearsCOLA = 0;
     Single CombinedTaxRate = 0;
     Single DefaultROI = 0;
@@ -208,6 +243,9 @@ private:
 // owner, a beneficiary's name): looked up once per run. The results objects, whose finding the
 // plan notes, are looked up every time.
 FoundObject FindFixedTitle(CalcContext& ctx, const std::string& title);
+
+// Whether the run's plan is calculated under current law.
+inline bool UnderCurrentLaw(const CalcContext& ctx) { return ctx.HasParams() && ctx.Params().Law == TaxLaw::Current; }
 
 // The age a person reaches in `year`.
 inline int AgeIn(const PERSON& person, int year) { return year - person.BirthDate.Year(); }

@@ -15,10 +15,6 @@ Currency CurrentLawLedger::AddYearsGift(RecipientSerial giver, RecipientSerial r
     return before;
 }
 
-bool UnderCurrentLaw(const CalcContext& ctx) {
-    return ctx.plan.Params() != nullptr && ctx.Params().Law == TaxLaw::Current;
-}
-
 void SetTaxSwitchesForYear(TaxActState& switches, const Parameters& params, int year) {
     if (params.Law == TaxLaw::Current) {
         switches.SetForYear(year, false, false);

@@ -44,9 +44,6 @@ private:
     std::map<std::pair<RecipientSerial, RecipientSerial>, YearsGiving> yearly_;
 };
 
-// Whether the run's plan is calculated under current law.
-bool UnderCurrentLaw(const CalcContext& ctx);
-
 // Sets the switches of the acts for `year`. Under current law the acts' sunset switches do not
 // apply: the 2001 act stays in force up to 2010 (the law then) and gift tax is charged with each
 // gift, as it is today.

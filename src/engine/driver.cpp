@@ -37,7 +37,7 @@ bool CancelledAtWarning(CalcContext& ctx, MessageKind kind, const std::string& t
 
 // The payout sequence as the user ranked it, or the default one; an incomplete ranking is offered
 // to be fixed first. False when the user chose to stop.
-bool BuildPayoutSequence(CalcContext& ctx) {
+bool CollectPayoutSequence(CalcContext& ctx) {
     if (!ctx.Params().IsSpecifiedPayoutSequence) {
         CollectShortfallPayoutAccounts(ctx, true);
         return true;
@@ -56,6 +56,55 @@ bool BuildPayoutSequence(CalcContext& ctx) {
         "accounts now.";
     if (CancelledAtWarning(ctx, MessageKind::PayoutSequenceIncomplete, text)) return false;
     CollectShortfallPayoutAccounts(ctx, true);
+    return true;
+}
+
+const char* KindWord(AccountKind kind);
+
+// A lean trial's payout sequence: each entry of the plan's list with its account (null when no
+// calculator answers to its type word) and code, in the list's order.
+void BuildLeanShortfallSequence(CalcContext& ctx) {
+    RunState& run = ctx.run;
+    run.LeanShortfallSequenceBuilt = true;
+    run.LeanShortfallSequence.clear();
+    const std::shared_ptr<ShortfallList> list = ctx.plan.ShortfallList;
+    if (!list || list->Count() == 0) return;
+    for (const auto& [position, index] : list->Dictionary()) {
+        const SHORTFALLACCOUNT& entry = list->Item(index);
+        Account* a = entry.AccountObject;
+        if (a != nullptr && a->ObjectType != KindWord(a->Kind())) a = nullptr;
+        run.LeanShortfallSequence.emplace_back(a, entry.TransCode);
+    }
+}
+
+// The payout sequence the years draw on. A lean trial takes the one an earlier run on the same
+// plan collected when it was made with the same senior spouse and rates (the default sequence
+// ranks by after-tax return) and without a warning; the others are kept for the next runs.
+bool BuildPayoutSequence(CalcContext& ctx) {
+    LeanRunMemo* memo = ctx.LeanTrial ? ctx.LeanMemo : nullptr;
+    if (memo == nullptr || memo->plan != &ctx.plan) return CollectPayoutSequence(ctx);
+    const bool specified = ctx.Params().IsSpecifiedPayoutSequence;
+    // The default sequence sets the plan-wide rates again, for the start year's tax switches.
+    if (!specified) SetupPlanTaxRates(ctx);
+    if (memo->sequenceKept && memo->sequenceSpecified == specified &&
+        memo->sequenceSeniorSpouse == ctx.SeniorSpouseTitle && memo->combinedTaxRate == ctx.CombinedTaxRate &&
+        memo->capitalGainRate == ctx.PlanCapitalGainRate && memo->defaultROI == ctx.DefaultROI) {
+        ctx.run.LeanShortfallSequence = memo->sequence;
+        ctx.run.LeanShortfallSequenceBuilt = true;
+        return true;
+    }
+    memo->sequenceKept = false;
+    if (!CollectPayoutSequence(ctx)) return false;
+    // An incomplete ranking was warned about and replaced by the default sequence: every run warns.
+    if (ctx.Params().IsSpecifiedPayoutSequence != specified) return true;
+    BuildLeanShortfallSequence(ctx);
+    memo->sequenceKept = true;
+    memo->sequenceSpecified = specified;
+    memo->sequenceSeniorSpouse = ctx.SeniorSpouseTitle;
+    memo->combinedTaxRate = ctx.CombinedTaxRate;
+    memo->capitalGainRate = ctx.PlanCapitalGainRate;
+    memo->defaultROI = ctx.DefaultROI;
+    memo->sequence = ctx.run.LeanShortfallSequence;
     return true;
 }
 
@@ -319,13 +368,37 @@ void BuildLeanVisits(CalcContext& ctx) {
     run.LeanPhaseOrderValid = true;
 }
 
+// The visits of a lean trial's phases, built again after the owners or the senior spouse may have
+// changed. Those the years begin with are the same in every run (the accounts' first owners, the
+// senior spouse of the start year): an earlier run's on the same plan are taken when made for the
+// same senior spouse.
+void TakeLeanVisits(CalcContext& ctx) {
+    RunState& run = ctx.run;
+    LeanRunMemo* memo = run.LeanYearsVisitsPending && ctx.LeanMemo != nullptr && ctx.LeanMemo->plan == &ctx.plan
+                            ? ctx.LeanMemo
+                            : nullptr;
+    run.LeanYearsVisitsPending = false;
+    if (memo != nullptr && memo->visitsKept && memo->visitsSeniorSpouse == ctx.SeniorSpouseTitle) {
+        run.LeanVisits = memo->visits;
+        run.LeanVisitStart = memo->visitStart;
+        run.LeanPhaseOrderValid = true;
+        return;
+    }
+    BuildLeanVisits(ctx);
+    if (memo == nullptr) return;
+    memo->visitsKept = true;
+    memo->visitsSeniorSpouse = ctx.SeniorSpouseTitle;
+    memo->visits = run.LeanVisits;
+    memo->visitStart = run.LeanVisitStart;
+}
+
 // RunPhase of a lean trial: the same visiting order, rebuilt only after the owners or the senior
 // spouse may have changed, visiting only the accounts that act on the code, and not calling a
 // calculator whose whole effect is known.
 void RunLeanPhase(CalcContext& ctx, Integer code, Integer year, Currency& collected, Currency& required) {
     RunState& run = ctx.run;
     if (code < 0 || code > 63) return;
-    if (!run.LeanPhaseOrderValid) BuildLeanVisits(ctx);
+    if (!run.LeanPhaseOrderValid) TakeLeanVisits(ctx);
     // The visits are taken by index: an owner changing during the phase rebuilds them for the next
     // phase only.
     // For accounts without costs, applying the cost phase once does it for all: the living
@@ -365,18 +438,7 @@ void RunLeanPhase(CalcContext& ctx, Integer code, Integer year, Currency& collec
 // RunShortfallPass of a lean trial: the sequence taken once per run, dispatched by kind.
 void RunLeanShortfallPass(CalcContext& ctx, Integer year, Currency& collected, Currency& required) {
     RunState& run = ctx.run;
-    if (!run.LeanShortfallSequenceBuilt) {
-        run.LeanShortfallSequenceBuilt = true;
-        const std::shared_ptr<ShortfallList> list = ctx.plan.ShortfallList;
-        if (list && list->Count() > 0) {
-            for (const auto& [position, index] : list->Dictionary()) {
-                const SHORTFALLACCOUNT& entry = list->Item(index);
-                Account* a = entry.AccountObject;
-                if (a != nullptr && a->ObjectType != KindWord(a->Kind())) a = nullptr;
-                run.LeanShortfallSequence.emplace_back(a, entry.TransCode);
-            }
-        }
-    }
+    if (!run.LeanShortfallSequenceBuilt) BuildLeanShortfallSequence(ctx);
     for (const auto& [account, code] : run.LeanShortfallSequence) {
         if (account != nullptr) {
             try {
@@ -404,6 +466,11 @@ void StartRun(CalcContext& ctx) {
     ctx.PieChartGiftAmount = Currency();
     ctx.PieChartInsurancePayout = Currency();
     ResetPersonsAlive(ctx);
+    // What earlier runs kept belongs to the plan they ran on.
+    if (ctx.LeanTrial && ctx.LeanMemo != nullptr && ctx.LeanMemo->plan != &ctx.plan) {
+        *ctx.LeanMemo = LeanRunMemo{};
+        ctx.LeanMemo->plan = &ctx.plan;
+    }
     if (ctx.LeanTrial) {
         for (const PERSON& person : ctx.plan.Persons) run.LeanBirthYears.push_back(person.BirthDate.Year());
     }
@@ -460,6 +527,7 @@ bool PrepareTheYears(CalcContext& ctx) {
     if (!BuildPayoutSequence(ctx)) return false;
     // The senior spouse is known now.
     run.LeanPhaseOrderValid = false;
+    run.LeanYearsVisitsPending = true;
     return true;
 }
 
@@ -603,6 +671,7 @@ void ProjectPlan(CalcContext& ctx) {
 Outcome CalculatePlan(CalcContext& ctx) {
     ctx.MarkIncomplete();
     if (ctx.plan.Params() == nullptr) return Outcome::Completed(false);
+    ctx.HoldParams();
     // Nothing renames or adds objects while the plan is calculated.
     const TitleIndexScope titles(ctx.plan);
     KeepTaxSwitches switchesKeeper{ctx};

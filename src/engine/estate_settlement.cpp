@@ -68,16 +68,13 @@ bool NobodyDeadIn(CalcContext& ctx, Integer year) {
 void MarkDead(CalcContext& ctx, PERSON& person) {
     person.Dead = true;
     ctx.run.LeanNobodyDeadYear = -1;
+    ++ctx.run.LeanDeathsMarked;
 }
 
 }  // namespace
 
-// Counts the principals still alive in `year`, and marks dead those at or past life expectancy.
-Integer CountLivingSpouses(CalcContext& ctx, Integer year) {
-    // Within a year the count is always the same (a principal is only ever marked dead at life
-    // expectancy), so a lean trial counts once a year.
+Integer CountPrincipalsAlive(CalcContext& ctx, Integer year) {
     RunState& run = ctx.run;
-    if (ctx.LeanTrial && run.LeanLivingSpousesYear == year) return run.LeanLivingSpouses;
     int living = 0;
     std::size_t index = 0;
     for (PERSON& person : ctx.plan.Persons) {
@@ -94,7 +91,7 @@ Integer CountLivingSpouses(CalcContext& ctx, Integer year) {
     return static_cast<Integer>(living);
 }
 
-bool OwnerHasDied(CalcContext& ctx, const std::string& name, Integer year, Account& account) {
+bool LookUpOwnerDeath(CalcContext& ctx, const std::string& name, Integer year, Account& account) {
     // Nobody dead: whoever the name is, the answer is no and nothing is noted.
     if (ctx.LeanTrial && NobodyDeadIn(ctx, year)) return false;
     bool dead = false;

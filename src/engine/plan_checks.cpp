@@ -87,6 +87,10 @@ std::string FindJointLifeBeneficiary(CalcContext& ctx, Integer year, IRA& ira, J
 
 Integer CheckPersons(CalcContext& ctx) {
     const Plan& plan = ctx.plan;
+    RunState& run = ctx.run;
+    // The persons' roles stay the same for the whole run and only a death changes the count, so a
+    // lean trial of a plan that gave no warning counts again only after someone was marked dead.
+    if (ctx.LeanTrial && run.LeanPersonsCheckedAtDeaths == run.LeanDeathsMarked) return run.LeanLivingSources;
     if (plan.Persons.Count() == 0) return 0;
     int spouses = 0;
     int sources = 0;
@@ -132,6 +136,12 @@ Integer CheckPersons(CalcContext& ctx) {
             "There are more persons defined as \"Source Of Payout Funds\" than are defined as "
             "\"Spouse\" in your plan. Only spouses can contribute to your specified payout (but "
             "both do not have to).");
+    }
+    const bool warned = spouses == 0 || spouses > 2 || (buyingPower >= Currency() && sources == 0) ||
+                        sources >= 3 || spouses < sources;
+    if (ctx.LeanTrial && !warned) {
+        run.LeanPersonsCheckedAtDeaths = run.LeanDeathsMarked;
+        run.LeanLivingSources = static_cast<Integer>(livingSources);
     }
     return static_cast<Integer>(livingSources);
 }

@@ -243,6 +243,8 @@ void Simulation::Work() {
     // Every trial of this copy looks its titles up in one table.
     std::optional<TitleIndexScope> titles;
     if (copy) titles.emplace(*copy);
+    // The trials of this copy carry their common set-up from one to the next.
+    LeanRunMemo memo;
     int started = 0;
     while (copy) {
         Plan& plan = *copy;
@@ -262,6 +264,7 @@ void Simulation::Work() {
         try {
             CalcContext ctx(plan, session, host, clock_, &hooks, &stop_);
             ctx.LeanTrial = true;
+            ctx.LeanMemo = &memo;
             const Outcome outcome = CalculatePlan(ctx);
             cancelled = outcome.IsStopped();
             failed = outcome.IsFailed();

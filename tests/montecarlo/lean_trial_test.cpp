@@ -1,7 +1,7 @@
-// A Monte Carlo trial runs lean: it builds no journals, rows or household results and visits only
-// the accounts that act on a phase. These tests run every trial both ways, on the same drawn
-// rates, and require the same ending estate to the ten-thousandth and the same first year short of
-// the payout.
+// A Monte Carlo trial runs lean: it builds no journals, rows or household results, visits only the
+// accounts that act on a phase and takes the set-up that earlier trials on its plan kept. These
+// tests run every trial both ways, on the same drawn rates, and require the same ending estate to
+// the ten-thousandth and the same first year short of the payout.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "core/host.h"
 #include "engine/calc_context.h"
 #include "engine/driver.h"
+#include "model/accounts.h"
 #include "montecarlo/normal_distribution.h"
 #include "montecarlo/trial_plans.h"
 #include "montecarlo/trial_runner.h"
@@ -43,6 +44,9 @@ public:
         StreamTrial hooks(key, static_cast<std::uint64_t>(trial));
         CalcContext ctx(plan_, session_, host_, clock_, &hooks);
         ctx.LeanTrial = lean_;
+        // A lean path runs its trials as a simulation's worker does: each takes what the runs before
+        // it on this plan kept.
+        if (lean_) ctx.LeanMemo = &memo_;
         CalculatePlan(ctx);
         return {hooks.EndingEstate, hooks.FirstShortfallYear, ctx.CalculationIsComplete(), ctx.CalculationCancelled()};
     }
@@ -55,6 +59,7 @@ private:
     CalcSession session_;
     HeadlessHost host_;
     bool lean_;
+    LeanRunMemo memo_;
 };
 
 // Gives every plan-wide and account deviation a value, so that every rate is drawn.
@@ -120,6 +125,22 @@ TEST(LeanTrialTest, SamplePlansEndWithTheSameEstateAsTheFullCalculation) {
     }
 }
 
+// The mixed-accounts plan with the payout sequence ranked by the user, in the reverse of the
+// accounts' order; `complete` false leaves the first account unranked.
+void RankPayoutSequence(EnginePlan& ep, bool complete) {
+    test::BuildMixedAccountsPlan(ep);
+    ep.params->IsSpecifiedPayoutSequence = true;
+    std::vector<Account*> ranked;
+    for (auto& a : ep.plan.IRAs) ranked.push_back(&a);
+    for (auto& a : ep.plan.Assets) ranked.push_back(&a);
+    for (auto& a : ep.plan.Annuities) ranked.push_back(&a);
+    Integer rank = 0;
+    for (auto it = ranked.rbegin(); it != ranked.rend(); ++it) {
+        if (Integer* r = ShortfallPayoutRankOf(**it)) *r = ++rank;
+    }
+    if (!complete) *ShortfallPayoutRankOf(*ranked.front()) = 0;
+}
+
 TEST(LeanTrialTest, PlansBuiltInCodeEndWithTheSameEstateAsTheFullCalculation) {
     struct Case {
         const char* name;
@@ -162,6 +183,10 @@ TEST(LeanTrialTest, PlansBuiltInCodeEndWithTheSameEstateAsTheFullCalculation) {
              heir.ParentTitle = ira.Title;
              ira.Beneficiaries.Item(1).AllocationPriority = 2;
          }},
+        // The user's own ranking of the payout sequence; left incomplete, the first run warns and
+        // takes the default sequence from then on.
+        {"ranked payout sequence", [](EnginePlan& ep) { RankPayoutSequence(ep, true); }},
+        {"incomplete ranked payout sequence", [](EnginePlan& ep) { RankPayoutSequence(ep, false); }},
     };
     for (const Case& c : cases) {
         EnginePlan ep;
