@@ -6,6 +6,7 @@
 
 #include "core/currency.h"
 #include "core/numbers.h"
+#include "model/registry.h"
 
 namespace kel {
 
@@ -21,5 +22,9 @@ Currency PayInCosts(CalcContext& ctx, Integer code, Integer year, Account& accou
 void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& account);
 bool ReceiveMoneyTransfer(CalcContext& ctx, Currency amount, const std::string& destinationTitle, Integer year,
                           Account& source, const std::string& journalSuffix = std::string());
+// The same for a destination already looked up by its title (in this run).
+bool ReceiveMoneyTransfer(CalcContext& ctx, Currency amount, const FoundObject& found,
+                          const std::string& destinationTitle, Integer year, Account& source,
+                          const std::string& journalSuffix = std::string());
 
 }  // namespace kel

@@ -587,12 +587,13 @@ Currency ChargeTransferGift(CalcContext& ctx, Integer year, Account& account, co
 
 // The net amount leaves the account and reaches the destination account. False when the
 // calculation was stopped.
-bool DeliverTransfer(CalcContext& ctx, Integer year, Account& account, Account* destAccount,
+bool DeliverTransfer(CalcContext& ctx, Integer year, Account& account, const FoundObject& dest,
                      const std::string& destTitle, Currency net, Currency tax) {
+    Account* destAccount = dest.Acct;
     account.YearsTransfers += net;
     account.YearsTaxPayments += tax;
     if (destAccount == nullptr) return true;
-    if (ReceiveMoneyTransfer(ctx, net, destTitle, year, account)) {
+    if (ReceiveMoneyTransfer(ctx, net, dest, destTitle, year, account)) {
         // Only money that arrived stayed in the household; a transfer that could not be
         // delivered remains the giving account's expense.
         if (destAccount->Kind() != AccountKind::Insurance && destAccount->OwnerIsASpouse &&
@@ -625,7 +626,7 @@ bool PayOneTransfer(CalcContext& ctx, Integer code, Integer year, Account& accou
         net -= giftTax;
         tax += giftTax;
     }
-    return DeliverTransfer(ctx, year, account, destAccount, destTitle, net, tax);
+    return DeliverTransfer(ctx, year, account, dest, destTitle, net, tax);
 }
 
 }  // namespace
@@ -674,8 +675,14 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
 
 bool ReceiveMoneyTransfer(CalcContext& ctx, Currency amount, const std::string& destinationTitle,
                           Integer year, Account& source, const std::string& journalSuffix) {
+    return ReceiveMoneyTransfer(ctx, amount, FindObjectByTitle(ctx.plan, destinationTitle), destinationTitle, year,
+                                source, journalSuffix);
+}
+
+bool ReceiveMoneyTransfer(CalcContext& ctx, Currency amount, const FoundObject& found,
+                          const std::string& destinationTitle, Integer year, Account& source,
+                          const std::string& journalSuffix) {
     // Only an account can take money in; a person of that title counts as not found.
-    const FoundObject found = FindObjectByTitle(ctx.plan, destinationTitle);
     std::string text;
     MessageKind kind = MessageKind::TransferDestinationNotFound;
     if (found.IsAccount() && !found.Acct->OwnerDied) {
