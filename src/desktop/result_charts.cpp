@@ -12,6 +12,7 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QScatterSeries>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -198,6 +199,50 @@ void FillHistogram(QChart& chart, const Histogram& histogram, const ChartFonts& 
     chart.legend()->setVisible(false);
 }
 
+void FillCurve(QChart& chart, const CurveGraph& graph, const ChartFonts& fonts) {
+    if (graph.x.empty()) {
+        chart.legend()->setVisible(false);
+        return;
+    }
+    auto* line = new QLineSeries;
+    line->setName(Q(graph.curve.legend));
+    line->setPen(QPen(ChartPaletteColor(graph.curve.color), 2));
+    auto* marks = new QScatterSeries;
+    marks->setMarkerSize(7);
+    marks->setColor(ChartPaletteColor(graph.curve.color));
+    marks->setBorderColor(ChartPaletteColor(graph.curve.color));
+    for (std::size_t i = 0; i < graph.x.size() && i < graph.curve.values.size(); ++i) {
+        line->append(graph.x[i], graph.curve.values[i]);
+        marks->append(graph.x[i], graph.curve.values[i]);
+    }
+    const double low = graph.x.front();
+    const double high = std::max(graph.x.back(), low + 1);
+    chart.addSeries(line);
+    chart.addSeries(marks);
+    if (!graph.level.values.empty()) {
+        auto* level = new QLineSeries;
+        level->setName(Q(graph.level.legend));
+        level->setPen(QPen(ChartPaletteColor(graph.level.color), 2, Qt::DashLine));
+        level->append(low, graph.level.values.front());
+        level->append(high, graph.level.values.front());
+        chart.addSeries(level);
+    }
+    chart.legend()->markers(marks).front()->setVisible(false);
+
+    QValueAxis* x = ValueAxis(fonts, low, high);
+    x->setTitleText(Q(graph.xTitle));
+    QValueAxis* y = ValueAxis(fonts, graph.yLow, graph.yHigh);
+    y->setTitleText(Q(graph.yTitle));
+    chart.addAxis(x, Qt::AlignBottom);
+    chart.addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart.series()) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+    chart.legend()->setVisible(true);
+    chart.legend()->setAlignment(Qt::AlignBottom);
+}
+
 }  // namespace
 
 void FillChart(QChart& chart, const ResultGraph& graph, ChartUse use) {
@@ -214,6 +259,8 @@ void FillChart(QChart& chart, const ResultGraph& graph, ChartUse use) {
         FillPie(chart, *pie, fonts);
     } else if (const auto* histogram = std::get_if<Histogram>(&graph)) {
         FillHistogram(chart, *histogram, fonts);
+    } else if (const auto* curve = std::get_if<CurveGraph>(&graph)) {
+        FillCurve(chart, *curve, fonts);
     } else {
         chart.legend()->setVisible(false);
     }

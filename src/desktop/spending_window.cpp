@@ -9,18 +9,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLegendMarker>
-#include <QLineSeries>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QValueAxis>
-#include <algorithm>
+#include <utility>
 
 #include "core/formats.h"
 #include "desktop/export_session.h"
@@ -47,64 +43,6 @@ GridContent SpendingGrid(const SpendingSolution& solution) {
     }
     grid.rows.assign(rows.begin() + 1, rows.end());
     return grid;
-}
-
-// The funded share (percent) against spending (thousands) on true scales, the tried points marked,
-// and the required share across them: the points bunch where the search closed in.
-void FillSpendingChart(QChart& chart, const SpendingSolution& solution) {
-    chart.removeAllSeries();
-    for (QAbstractAxis* axis : chart.axes()) chart.removeAxis(axis);
-    const std::vector<SpendingCandidate> points = solution.TriedBySpending();
-    if (points.empty()) {
-        chart.legend()->hide();
-        return;
-    }
-    auto* line = new QLineSeries;
-    line->setName(QStringLiteral("Funded every year (%)"));
-    line->setPen(QPen(ChartPaletteColor(chart_color::LightBlue), 2));
-    auto* marks = new QScatterSeries;
-    marks->setMarkerSize(7);
-    marks->setColor(ChartPaletteColor(chart_color::LightBlue));
-    marks->setBorderColor(ChartPaletteColor(chart_color::LightBlue));
-    for (const SpendingCandidate& c : points) {
-        line->append(c.buyingPower.ToDouble() / 1000.0, 100.0 * c.FundedShare());
-        marks->append(c.buyingPower.ToDouble() / 1000.0, 100.0 * c.FundedShare());
-    }
-    const double low = points.front().buyingPower.ToDouble() / 1000.0;
-    const double high = std::max(points.back().buyingPower.ToDouble() / 1000.0, low + 1);
-    auto* required = new QLineSeries;
-    required->setName(Q(RequiredShareLegend(solution.fundedPercent)));
-    required->setPen(QPen(ChartPaletteColor(chart_color::LightRed), 2, Qt::DashLine));
-    required->append(low, solution.fundedPercent);
-    required->append(high, solution.fundedPercent);
-    chart.addSeries(line);
-    chart.addSeries(marks);
-    chart.addSeries(required);
-    chart.legend()->markers(marks).front()->setVisible(false);
-
-    const QFont labels = ResultFont(8);
-    auto* x = new QValueAxis;
-    x->setRange(low, high);
-    x->applyNiceNumbers();
-    x->setLabelFormat("%.0f");
-    x->setTitleText(QStringLiteral("Yearly spending (thousands)"));
-    x->setLabelsFont(labels);
-    x->setTitleFont(labels);
-    auto* y = new QValueAxis;
-    y->setRange(0, 100);
-    y->setLabelFormat("%.0f");
-    y->setTitleText(QStringLiteral("Funded (%)"));
-    y->setLabelsFont(labels);
-    y->setTitleFont(labels);
-    chart.addAxis(x, Qt::AlignBottom);
-    chart.addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries* series : chart.series()) {
-        series->attachAxis(x);
-        series->attachAxis(y);
-    }
-    chart.legend()->setVisible(true);
-    chart.legend()->setAlignment(Qt::AlignBottom);
-    chart.legend()->setFont(labels);
 }
 
 // Asks for the share and the trials; false when cancelled.
@@ -177,7 +115,8 @@ FormSpending::FormSpending(FormMasterMDI& main, SpendingSolution solution, QWidg
     graph_->setRenderHint(QPainter::Antialiasing);
     graph_->chart()->setBackgroundRoundness(0);
     graph_->setMinimumHeight(240);
-    FillSpendingChart(*graph_->chart(), solution_);
+    // The funded share against spending on true scales: the points bunch where the search closed in.
+    FillChart(*graph_->chart(), SpendingGraph(solution_));
     model_ = new ResultTableModel(this);
     model_->SetContent(SpendingGrid(solution_));
     table_ = new QTableView(this);

@@ -160,7 +160,22 @@ std::optional<Histogram> DrawHistogramGraph(const std::vector<HistogramBin>& bin
 // A value with at most two decimals, no trailing zeros: 2.5, 12, 0.25.
 std::string FormatScaledLabel(double value);
 
-using ResultGraph = std::variant<std::monostate, YearlyGraph, EstatePie, Histogram>;
+// A curve on true scales: its points at their own x values, however unevenly spaced, and marked;
+// and a level drawn across it as a dashed line. The sustainable-spending graph is one: the funded
+// share (%) against the yearly spending (thousands) of the tried points, and the required share.
+struct CurveGraph {
+    GraphSeries curve;      // one value per x
+    std::vector<double> x;  // increasing
+    GraphSeries level;      // one value: the level's height
+    std::string xTitle;
+    std::string yTitle;
+    double yLow = 0;
+    double yHigh = 100;
+
+    int NumPoints() const { return static_cast<int>(x.size()); }
+};
+
+using ResultGraph = std::variant<std::monostate, YearlyGraph, EstatePie, Histogram, CurveGraph>;
 
 // ---- Routing by title -------------------------------------------------------------------------
 

@@ -19,19 +19,16 @@ std::string RequiredShareText(double percent) {
 
 std::string RequiredShareLegend(double fundedPercent) { return RequiredShareText(fundedPercent) + " required"; }
 
-YearlyGraph SpendingGraph(const SpendingSolution& solution) {
-    YearlyGraph graph;
-    const std::vector<SpendingCandidate> points = solution.TriedBySpending();
-    if (points.size() < 2) return graph;
-    GraphSeries funded{"Funded every year (%)", chart_color::LightBlue, {}};
-    GraphSeries required{RequiredShareLegend(solution.fundedPercent), chart_color::LightRed, {}};
-    for (const SpendingCandidate& c : points) {
-        graph.labels.push_back(FormatMoney(c.buyingPower));
-        funded.values.push_back(100.0 * c.FundedShare());
-        required.values.push_back(solution.fundedPercent);
+CurveGraph SpendingGraph(const SpendingSolution& solution) {
+    CurveGraph graph;
+    graph.curve = GraphSeries{"Funded every year (%)", chart_color::LightBlue, {}};
+    graph.level = GraphSeries{RequiredShareLegend(solution.fundedPercent), chart_color::LightRed, {solution.fundedPercent}};
+    graph.xTitle = "Yearly spending (thousands)";
+    graph.yTitle = "Funded (%)";
+    for (const SpendingCandidate& c : solution.TriedBySpending()) {
+        graph.x.push_back(c.buyingPower.ToDouble() / 1000.0);
+        graph.curve.values.push_back(100.0 * c.FundedShare());
     }
-    graph.labelEvery = YearLabelEvery(graph.NumPoints());
-    graph.series = {funded, required};
     return graph;
 }
 
@@ -54,7 +51,7 @@ PrintDocument SpendingPrintDocument(const PrintRequest& request, const SpendingS
     document.Paragraph("");
     for (const std::string& line : SpendingSolutionLines(solution)) document.Paragraph(line);
     document.Paragraph("");
-    const YearlyGraph graph = SpendingGraph(solution);
+    const CurveGraph graph = SpendingGraph(solution);
     if (graph.NumPoints() >= 2) {
         PrintPicture picture;
         picture.graph = graph;

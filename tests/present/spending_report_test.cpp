@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace kel {
@@ -43,14 +44,20 @@ TEST(SpendingReport, TableAndGraphListThePointsInOrderOfSpending) {
     EXPECT_EQ(CellTexts(table[5]), (std::vector<std::string>{"70,000", "70%", "700 of 1,000", "No"}));
     EXPECT_EQ(table[2][0].value, 62400);  // the amount stays a number for the workbook
 
-    const YearlyGraph graph = SpendingGraph(s);
-    EXPECT_EQ(graph.labels, (std::vector<std::string>{"60,000", "62,400", "62,500", "65,000", "70,000"}));
-    ASSERT_EQ(graph.series.size(), 2u);
+    // The graph puts each point at its spending in thousands, not evenly spaced: 62,400 and 62,500
+    // lie a tenth apart, 65,000 and 70,000 five.
+    const CurveGraph graph = SpendingGraph(s);
+    const std::vector<double> thousands = {60, 62.4, 62.5, 65, 70};
     const std::vector<double> shares = {96, 90.3, 89.9, 85, 70};
-    ASSERT_EQ(graph.series[0].values.size(), shares.size());
-    for (std::size_t i = 0; i < shares.size(); ++i) EXPECT_DOUBLE_EQ(graph.series[0].values[i], shares[i]) << i;
-    EXPECT_EQ(graph.series[1].legend, "90% required");
-    EXPECT_EQ(graph.series[1].values, std::vector<double>(5, 90));
+    ASSERT_EQ(graph.x.size(), thousands.size());
+    ASSERT_EQ(graph.curve.values.size(), shares.size());
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        EXPECT_DOUBLE_EQ(graph.x[i], thousands[i]) << i;
+        EXPECT_DOUBLE_EQ(graph.curve.values[i], shares[i]) << i;
+    }
+    EXPECT_EQ(graph.level.legend, "90% required");
+    EXPECT_EQ(graph.level.values, std::vector<double>{90});
+    EXPECT_EQ(graph.xTitle, "Yearly spending (thousands)");
 }
 
 TEST(SpendingReport, ThePrintedDocumentHasTheHeadingTheLinesTheGraphAndTheTable) {
@@ -70,6 +77,13 @@ TEST(SpendingReport, ThePrintedDocumentHasTheHeadingTheLinesTheGraphAndTheTable)
     const auto pictures = std::count_if(doc.blocks.begin(), doc.blocks.end(),
                                         [](const PrintBlock& b) { return b.kind == PrintBlockKind::Picture; });
     EXPECT_EQ(pictures, 1);
+    // The printed graph is the window's: the points at their spending, not evenly spaced.
+    const auto picture = std::find_if(doc.blocks.begin(), doc.blocks.end(),
+                                      [](const PrintBlock& b) { return b.kind == PrintBlockKind::Picture; });
+    ASSERT_NE(picture, doc.blocks.end());
+    const auto* printed = std::get_if<CurveGraph>(&picture->picture.graph);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(printed->x, SpendingGraph(s).x);
 
     // A search stopped before two points were tried prints its lines without a graph.
     SpendingSolution stopped;
