@@ -292,9 +292,10 @@ void ApplyWithoutInstructions(CalcContext& ctx, Account& a, Integer code, Intege
 // then read whole, which stalls the processor.
 const std::optional<Currency> kNoAmount;
 
-// Calls the calculator of the account's kind.
-void RunCalculator(CalcContext& ctx, Account& account, Integer code, Integer year, Currency& collected,
-                   Currency& required) {
+// Calls the calculator of the account's kind; inlined into the lean phase loop, which calls it for
+// nearly every visit.
+[[gnu::always_inline]] inline void RunCalculator(CalcContext& ctx, Account& account, Integer code, Integer year,
+                                                Currency& collected, Currency& required) {
     switch (account.Kind()) {
         case AccountKind::Asset:
             CalculateAssetAccount(ctx, static_cast<ASSET&>(account), code, year, collected, required,
