@@ -245,7 +245,9 @@ private:
 FoundObject FindFixedTitle(CalcContext& ctx, const std::string& title);
 
 // Whether the run's plan is calculated under current law.
-inline bool UnderCurrentLaw(const CalcContext& ctx) { return ctx.HasParams() && ctx.Params().Law == TaxLaw::Current; }
+inline bool UnderCurrentLaw(const CalcContext& ctx) {
+    return ctx.HasParams() && ctx.Params().Law == TaxLaw::Current;
+}
 
 // The age a person reaches in `year`.
 inline int AgeIn(const PERSON& person, int year) { return year - person.BirthDate.Year(); }

@@ -294,8 +294,8 @@ const std::optional<Currency> kNoAmount;
 
 // Calls the calculator of the account's kind; inlined into the lean phase loop, which calls it for
 // nearly every visit.
-[[gnu::always_inline]] inline void RunCalculator(CalcContext& ctx, Account& account, Integer code, Integer year,
-                                                Currency& collected, Currency& required) {
+[[gnu::always_inline]] inline void RunCalculator(CalcContext& ctx, Account& account, Integer code,
+                                                Integer year, Currency& collected, Currency& required) {
     switch (account.Kind()) {
         case AccountKind::Asset:
             CalculateAssetAccount(ctx, static_cast<ASSET&>(account), code, year, collected, required,
@@ -375,9 +375,8 @@ void BuildLeanVisits(CalcContext& ctx) {
 // same senior spouse.
 void TakeLeanVisits(CalcContext& ctx) {
     RunState& run = ctx.run;
-    LeanRunMemo* memo = run.LeanYearsVisitsPending && ctx.LeanMemo != nullptr && ctx.LeanMemo->plan == &ctx.plan
-                            ? ctx.LeanMemo
-                            : nullptr;
+    LeanRunMemo* memo = ctx.LeanMemo;
+    if (!run.LeanYearsVisitsPending || (memo != nullptr && memo->plan != &ctx.plan)) memo = nullptr;
     run.LeanYearsVisitsPending = false;
     if (memo != nullptr && memo->visitsKept && memo->visitsSeniorSpouse == ctx.SeniorSpouseTitle) {
         run.LeanVisits = memo->visits;

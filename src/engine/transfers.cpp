@@ -675,8 +675,8 @@ void PayMoneyTransfers(CalcContext& ctx, Integer code, Integer year, Account& ac
 
 bool ReceiveMoneyTransfer(CalcContext& ctx, Currency amount, const std::string& destinationTitle,
                           Integer year, Account& source, const std::string& journalSuffix) {
-    return ReceiveMoneyTransfer(ctx, amount, FindObjectByTitle(ctx.plan, destinationTitle), destinationTitle, year,
-                                source, journalSuffix);
+    const FoundObject found = FindObjectByTitle(ctx.plan, destinationTitle);
+    return ReceiveMoneyTransfer(ctx, amount, found, destinationTitle, year, source, journalSuffix);
 }
 
 bool ReceiveMoneyTransfer(CalcContext& ctx, Currency amount, const FoundObject& found,

@@ -22,7 +22,8 @@ std::string RequiredShareLegend(double fundedPercent) { return RequiredShareText
 CurveGraph SpendingGraph(const SpendingSolution& solution) {
     CurveGraph graph;
     graph.curve = GraphSeries{"Funded every year (%)", chart_color::LightBlue, {}};
-    graph.level = GraphSeries{RequiredShareLegend(solution.fundedPercent), chart_color::LightRed, {solution.fundedPercent}};
+    const double required = solution.fundedPercent;
+    graph.level = GraphSeries{RequiredShareLegend(required), chart_color::LightRed, {required}};
     graph.xTitle = "Yearly spending (thousands)";
     graph.yTitle = "Funded (%)";
     for (const SpendingCandidate& c : solution.TriedBySpending()) {
