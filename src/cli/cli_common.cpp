@@ -87,11 +87,6 @@ int LoadPlan(const std::string& path, Plan& plan, Host& host) {
     return kExitUnreadable;
 }
 
-CalcSession StartSession(const Parameters& params, const Clock& clock) {
-    return CalcSession::StartingOn(clock, params.TaxAct2001RescindedAtSunsetYear,
-                                   params.TaxAct2003RescindedAtSunsetYear);
-}
-
 CalcOutcome CalculateOnce(Plan& plan, CalcSession& session, Host& host, const Clock& clock) {
     CalcOutcome outcome;
     CalculationRunner runner(plan, session, host, clock);

@@ -84,9 +84,6 @@ inline HeadlessHost::Policy AnswerPolicy(const std::string& answer) {
 // Reads the plan file. kExitCompleted, or kExitUnreadable with the reason on standard error.
 int LoadPlan(const std::string& path, Plan& plan, Host& host);
 
-// A calculation session on the clock's day under the plan's tax-law switches.
-CalcSession StartSession(const Parameters& params, const Clock& clock);
-
 // One plain calculation through the runner, as the desktop's Calculate command makes it. A
 // failure inside the engine is reported on standard error.
 CalcOutcome CalculateOnce(Plan& plan, CalcSession& session, Host& host, const Clock& clock);

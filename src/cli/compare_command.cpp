@@ -50,7 +50,7 @@ int CalculateSide(PlanSide& side, const Clock& clock, bool printMessages, Headle
     if (const int rc = LoadPlan(side.path, side.plan, *side.host); rc != kExitCompleted) return rc;
     ApplyLawOption(side.plan, side.law);
     if (!PreCalculationChecks(side.plan, *side.host)) return kExitStopped;
-    side.session = StartSession(*side.plan.Params(), clock);
+    side.session = CalcSession::ForPlan(clock, *side.plan.Params());
     side.outcome = CalculateOnce(side.plan, *side.session, *side.host, clock);
     TakeCalculatedFigures(side, side.plan, side.outcome.complete, side.outcome.endingEstate, todaysDollars);
     return side.outcome.complete ? kExitCompleted : kExitStopped;

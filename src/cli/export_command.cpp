@@ -88,7 +88,7 @@ int ExportCommand::Run() {
     ApplyLawOption(plan, law_);
     if (!PreCalculationChecks(plan, host)) return kExitStopped;
 
-    CalcSession session = StartSession(*plan.Params(), *clock);
+    CalcSession session = CalcSession::ForPlan(*clock, *plan.Params());
     ExportEnvironment environment;
     environment.CurrentFileName = std::filesystem::path(plan_).filename().string();
     const bool complete = CalculateForExport(plan, session, host, *clock, environment.EstateTotals);

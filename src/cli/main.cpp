@@ -64,7 +64,7 @@ int RunCalc(const CalcOptions& o) {
 
     CalcOutcome outcome;
     if (PreCalculationChecks(plan, host)) {
-        CalcSession session = StartSession(*plan.Params(), *clock);
+        CalcSession session = CalcSession::ForPlan(*clock, *plan.Params());
         outcome = CalculateOnce(plan, session, host, *clock);
     }
 
@@ -108,7 +108,7 @@ int RunSimulate(const CalcOptions& o) {
     Parameters& params = *plan.Params();
     ChooseTrialsAndSeed(params, o.trials, o.seed);
 
-    CalcSession session = StartSession(params, *clock);
+    CalcSession session = CalcSession::ForPlan(*clock, params);
     const CalcOutcome plain = CalculateOnce(plan, session, host, *clock);
     const bool complete = plain.complete && SimulateCalculatedPlan(plan, session, host, *clock, o.threads);
     // In today's dollars each trial's ending estate is divided by the index of the inflation that

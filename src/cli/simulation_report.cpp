@@ -12,7 +12,7 @@ nlohmann::json FundedEveryYearJson(const SimulationSummary& summary) {
     nlohmann::json j;
     j["trials"] = f.trials;
     j["funded"] = f.funded;
-    j["share"] = f.trials > 0 ? RoundHalfAway(static_cast<double>(f.funded) / f.trials, 6) : 0.0;
+    j["share"] = TrialShareJson(f.funded, f.trials);
     const std::vector<std::string> lines = SimulationSummaryLines(summary);
     j["text"] = lines.empty() ? std::string() : lines.front();
     if (f.earliestShortfall) {
@@ -23,6 +23,10 @@ nlohmann::json FundedEveryYearJson(const SimulationSummary& summary) {
         j["first_shortfall"] = nullptr;
     }
     return j;
+}
+
+double TrialShareJson(int part, int whole) {
+    return whole > 0 ? RoundHalfAway(static_cast<double>(part) / whole, 6) : 0.0;
 }
 
 nlohmann::json EstatePercentilesJson(const SimulationSummary& summary) {

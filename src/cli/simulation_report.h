@@ -17,6 +17,8 @@ namespace kel::cli {
 //   {"trials", "funded", "share" (a fraction), "text", "first_shortfall": {"earliest", "median",
 //   "latest"} or null} and [{"percentile", "estate"}, ...].
 nlohmann::json FundedEveryYearJson(const SimulationSummary& summary);
+// A share of trials as the JSON outputs give it: a fraction to six decimals, 0 without trials.
+double TrialShareJson(int part, int whole);
 nlohmann::json EstatePercentilesJson(const SimulationSummary& summary);
 
 // The summary's lines, one per line.

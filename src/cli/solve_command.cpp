@@ -6,6 +6,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/report.h"
+#include "cli/simulation_report.h"
 #include "cli/tax_law_option.h"
 #include "core/formats.h"
 #include "core/numbers.h"
@@ -27,7 +28,7 @@ const char* KindWord(SpendingSolution::Kind kind) {
     return "";
 }
 
-double Share(const SpendingCandidate& c) { return RoundHalfAway(c.FundedShare(), 6); }
+double Share(const SpendingCandidate& c) { return TrialShareJson(c.funded, c.trials); }
 
 nlohmann::json SolutionJson(const Plan& plan, const SpendingSolution& s, const SpendingSolveOptions& options,
                             const std::vector<RecordedMessage>& messages) {
@@ -130,7 +131,7 @@ int SolveCommand::Run() {
     options.seed = params.Seed;
     options.threads = threads_;
     options.step = Currency::FromWhole(step_);
-    const CalcSession session = StartSession(params, *clock);
+    const CalcSession session = CalcSession::ForPlan(*clock, params);
     const auto progress = [&](const SpendingProgress& p) {
         if (text) std::cerr << "Tried " << FormatMoney(p.last->buyingPower) << " a year: " << FundedShareText(*p.last, options.fundedPercent) << "\n";
     };

@@ -6,15 +6,6 @@
 
 namespace kel::cli {
 
-namespace {
-
-TaxLaw LawOf(const Plan& plan) {
-    const Parameters* params = plan.Params();
-    return params != nullptr ? params->Law : TaxLaw::Acts2001And2003;
-}
-
-}  // namespace
-
 void AddLawOption(CLI::App& command, std::string& law) {
     command
         .add_option("--law", law,
@@ -29,8 +20,8 @@ void ApplyLawOption(Plan& plan, const std::string& law) {
     params->Law = law == "current" ? TaxLaw::Current : TaxLaw::Acts2001And2003;
 }
 
-std::string TaxLawLine(const Plan& plan) { return std::string("Tax law: ") + TaxLawName(LawOf(plan)); }
+std::string TaxLawLine(const Plan& plan) { return std::string("Tax law: ") + TaxLawName(plan.Law()); }
 
-std::string TaxLawWord(const Plan& plan) { return LawOf(plan) == TaxLaw::Current ? "current" : "acts"; }
+std::string TaxLawWord(const Plan& plan) { return plan.Law() == TaxLaw::Current ? "current" : "acts"; }
 
 }  // namespace kel::cli

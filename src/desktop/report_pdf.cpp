@@ -84,9 +84,7 @@ bool CalculateAndWriteReportPdf(Plan& plan, Host& host, const Clock& clock, cons
             *error = plan.Params() == nullptr ? "the plan has no parameters" : "the plan's checks stopped the calculation";
         return false;
     }
-    const Parameters* params = plan.Params();
-    CalcSession session = CalcSession::StartingOn(clock, params->TaxAct2001RescindedAtSunsetYear,
-                                                  params->TaxAct2003RescindedAtSunsetYear);
+    CalcSession session = CalcSession::ForPlan(clock, *plan.Params());
     CalculationRunner runner(plan, session, host, clock);
     if (const Outcome run = runner.RunCalculationTrials(); !run.CalculationIsComplete()) {
         if (error) *error = run.Reason().empty() ? "the calculation did not reach its end" : run.Reason();

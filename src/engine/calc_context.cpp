@@ -12,6 +12,10 @@ CalcSession CalcSession::StartingOn(const Clock& clock, bool taxAct2001Rescinded
     return session;
 }
 
+CalcSession CalcSession::ForPlan(const Clock& clock, const Parameters& params) {
+    return StartingOn(clock, params.TaxAct2001RescindedAtSunsetYear, params.TaxAct2003RescindedAtSunsetYear);
+}
+
 CalcContext::CalcContext(Plan& plan_, CalcSession& session_, Host& host_, const Clock& clock_,
                          TrialHooks* trial_, CancelToken* token)
     : plan(plan_),

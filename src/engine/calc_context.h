@@ -44,6 +44,8 @@ struct CalcSession {
     // A session as the plan window starts one: the switches set for today's year.
     static CalcSession StartingOn(const Clock& clock, bool taxAct2001RescindedAtSunsetYear = false,
                                   bool taxAct2003RescindedAtSunsetYear = false);
+    // The same with the plan's choices of whether each act is rescinded at its sunset.
+    static CalcSession ForPlan(const Clock& clock, const Parameters& params);
 };
 
 // What a Monte Carlo trial needs from the simulation that runs it.

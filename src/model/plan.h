@@ -57,6 +57,11 @@ public:
     const Parameters* Params() const {
         return ParametersCollection.Count() > 0 ? &ParametersCollection.Item(1) : nullptr;
     }
+    // The tax law the plan is calculated under: its parameters' choice; the acts without parameters.
+    TaxLaw Law() const {
+        const Parameters* params = Params();
+        return params != nullptr ? params->Law : TaxLaw::Acts2001And2003;
+    }
 
     // Every account in the fixed order Annuities, Assets, Insurances, IRAs, Pensions.
     template <class F>

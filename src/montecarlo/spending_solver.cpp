@@ -214,14 +214,13 @@ SpendingSolution Search::Run() {
     return solution_;
 }
 
-// The required share as typed: "90%", "92.5%".
-std::string PercentText(double percent) {
+}  // namespace
+
+std::string RequiredPercentText(double percent) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6g%%", percent);
     return buf;
 }
-
-}  // namespace
 
 std::vector<SpendingCandidate> SpendingSolution::TriedBySpending() const {
     std::vector<SpendingCandidate> points = tried;
@@ -278,7 +277,7 @@ std::string FundedShareText(const SpendingCandidate& candidate, double fundedPer
 
 std::vector<std::string> SpendingSolutionLines(const SpendingSolution& solution) {
     std::vector<std::string> lines;
-    const std::string percent = PercentText(solution.fundedPercent);
+    const std::string percent = RequiredPercentText(solution.fundedPercent);
     const auto amount = [](const SpendingCandidate& c) { return FormatMoney(c.buyingPower) + " a year"; };
     if (solution.outcome.IsStopped()) lines.push_back("The search was stopped before its end.");
     if (solution.outcome.IsFailed()) lines.push_back("The search failed: " + solution.outcome.Reason());

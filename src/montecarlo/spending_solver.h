@@ -84,6 +84,9 @@ struct SpendingProgress {
     const SpendingCandidate* last = nullptr;
 };
 
+// The required share as the user typed it: "90%", "92.5%".
+std::string RequiredPercentText(double percent);
+
 // Whether a candidate's share reaches `fundedPercent`.
 bool PassesFundedShare(const SpendingCandidate& candidate, double fundedPercent);
 

@@ -190,11 +190,6 @@ bool CheckDeviationHasRate(const Page& page, Host& host) {
 
 std::string Quoted(const std::string& first, const std::string& title) { return first + title + "\"."; }
 
-bool PlanUnderCurrentLaw(const Plan& plan) {
-    const Parameters* params = plan.Params();
-    return params != nullptr && params->Law == TaxLaw::Current;
-}
-
 // Today's capital gain rates by the household's federal rate, as the asset rates page quotes them:
 // "over 12%, then ... 15% (over 35%: 20%), else it is 0%."
 std::string CurrentLawCapitalGainText() {
@@ -214,7 +209,7 @@ std::string CurrentLawCapitalGainText() {
 // under today's law at the owner's applicable age, or the ages by birth year before an owner is
 // chosen.
 std::string RequiredDistributionsStart(Plan& plan, const std::string& ownerTitle) {
-    if (!PlanUnderCurrentLaw(plan)) return "in the year you are 70\u00bd";
+    if (plan.Law() != TaxLaw::Current) return "in the year you are 70\u00bd";
     const PERSON* owner = FindObjectByTitle(plan, ownerTitle).Person;
     if (owner == nullptr) {
         return "in the year you reach the age the law sets by your birth date (73 if born 1951 to 1959, "
@@ -784,7 +779,7 @@ private:
         if (longTerm) parts.push_back("The cost basis may be less than the starting value. Enter the correct amount.");
         parts.push_back(kYouWillBeAskedEarnings);
         parts.push_back(SpecificEarningsText("asset"));
-        if (longTerm && PlanUnderCurrentLaw(c_.plan)) {
+        if (longTerm && c_.plan.Law() == TaxLaw::Current) {
             parts.push_back(
                 CurrentLawCapitalGainText() +
                 " If the long-term capital gains tax rate for this asset account is different than "

@@ -1,23 +1,13 @@
 #include "present/spending_report.h"
 
-#include <algorithm>
-#include <cstdio>
 
 #include "core/formats.h"
 
 namespace kel {
 
-namespace {
-
-std::string RequiredShareText(double percent) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g%%", percent);
-    return buf;
+std::string RequiredShareLegend(double fundedPercent) {
+    return RequiredPercentText(fundedPercent) + " required";
 }
-
-}  // namespace
-
-std::string RequiredShareLegend(double fundedPercent) { return RequiredShareText(fundedPercent) + " required"; }
 
 CurveGraph SpendingGraph(const SpendingSolution& solution) {
     CurveGraph graph;
@@ -36,7 +26,7 @@ CurveGraph SpendingGraph(const SpendingSolution& solution) {
 ResultTable SpendingTable(const SpendingSolution& solution) {
     ResultTable rows;
     rows.push_back({TextCell("Yearly Spending"), TextCell("Funded Every Year"), TextCell("Trials Funded"),
-                    TextCell("Reaches " + RequiredShareText(solution.fundedPercent))});
+                    TextCell("Reaches " + RequiredPercentText(solution.fundedPercent))});
     for (const SpendingCandidate& c : solution.TriedBySpending()) {
         rows.push_back({MoneyCell(c.buyingPower), TextCell(SharePercentText(c, solution.fundedPercent)),
                         TextCell(GroupThousands(std::to_string(c.funded)) + " of " +
