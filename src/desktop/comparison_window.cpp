@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -17,6 +16,7 @@
 #include "desktop/print_preview.h"
 #include "desktop/result_charts.h"
 #include "desktop/result_table_model.h"
+#include "desktop/results_window.h"
 #include "montecarlo/monte_carlo.h"
 #include "montecarlo/trial_runner.h"
 #include "present/outline_commands.h"
@@ -84,12 +84,11 @@ FormComparison::FormComparison(ComparisonContext context, QWidget* parent)
     heading_->setFont(ResultFont(10, true));
     heading_->setWordWrap(true);
 
-    checkTodaysDollars_ = new QCheckBox(Q(kTodaysDollarsCaption), this);
-    checkTodaysDollars_->setObjectName("checkTodaysDollars");
-    checkTodaysDollars_->setChecked(context_.todaysDollars());
-    connect(checkTodaysDollars_, &QCheckBox::toggled, this, [this](bool on) {
-        if (on != context_.todaysDollars() && context_.setTodaysDollars) context_.setTodaysDollars(on);
-    });
+    checkTodaysDollars_ = MakeTodaysDollarsCheck(
+        this, [this] { return context_.todaysDollars(); },
+        [this](bool on) {
+            if (context_.setTodaysDollars) context_.setTodaysDollars(on);
+        });
 
     graph_ = new ResultChartView(this);
     graph_->setMinimumHeight(220);
@@ -149,9 +148,7 @@ bool FormComparison::ComparePlanFile(const std::string& path) {
     pathB_ = path;
     SystemClock system;
     const Clock& clock = context_.clock ? *context_.clock : static_cast<const Clock&>(system);
-    const Parameters& params = *planB_.Params();
-    CalcSession session = CalcSession::StartingOn(clock, params.TaxAct2001RescindedAtSunsetYear,
-                                                  params.TaxAct2003RescindedAtSunsetYear);
+    CalcSession session = CalcSession::ForPlan(clock, *planB_.Params());
     PlanMonteCarlo(planB_).InitializeMonteCarloIteration();
     {
         CalculationRunner runner(planB_, session, quiet, clock);
@@ -176,10 +173,7 @@ bool FormComparison::ComparePlanFile(const std::string& path) {
 
 void FormComparison::Refresh() {
     const bool todays = TodaysDollars();
-    {
-        const QSignalBlocker quiet(checkTodaysDollars_);
-        checkTodaysDollars_->setChecked(todays);
-    }
+    ShowTodaysDollars(*checkTodaysDollars_, todays);
     a_ = {};
     b_ = {};
     a_.label = "A";

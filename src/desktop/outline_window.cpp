@@ -548,17 +548,21 @@ void FormOutline::CompareWithPlanFile(const std::string& path) {
     auto window = std::make_unique<FormComparison>(std::move(context));
     if (!window->ComparePlanFile(path)) return;
     // One comparison at a time: the newest takes the place of the last.
-    if (comparison_) {
-        QWidget* frame = comparison_->parentWidget() ? comparison_->parentWidget() : comparison_.data();
-        frame->hide();
-        frame->deleteLater();
-    }
+    CloseComparison();
     comparison_ = window.release();
     QMdiSubWindow* frame = main_->AddChildWindow(comparison_);
     frame->resize(std::min(900, main_->MdiArea()->width()), std::min(700, main_->MdiArea()->height()));
     frame->show();
     comparison_->show();
     main_->MdiArea()->setActiveSubWindow(frame);
+}
+
+void FormOutline::CloseComparison() {
+    if (!comparison_) return;
+    QWidget* frame = comparison_->parentWidget() ? comparison_->parentWidget() : comparison_.data();
+    frame->hide();
+    frame->deleteLater();
+    comparison_.clear();
 }
 
 void FormOutline::CreateResultWindows(const std::vector<std::string>& titles) {
@@ -664,12 +668,7 @@ void FormOutline::PrintWindows(const std::vector<PrintableWindow*>& windows) {
 void FormOutline::UnloadResultWindows() {
     RememberArrangement();
     // The comparison shows the results that go now.
-    if (comparison_) {
-        QWidget* frame = comparison_->parentWidget() ? comparison_->parentWidget() : comparison_.data();
-        frame->hide();
-        frame->deleteLater();
-        comparison_.clear();
-    }
+    CloseComparison();
     main_->UnloadResultWindows();
     main_->SetResultsStatus(false);
     resultWindows_.clear();

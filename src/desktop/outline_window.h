@@ -217,6 +217,8 @@ private:
     // When the progress window last opened: the simulation's run time for the status bar.
     std::chrono::steady_clock::time_point runStarted_;
     int monteCarloWindowIndex_ = -1;
+    // Closes the comparison window, frame and all, when there is one.
+    void CloseComparison();
     bool todaysDollars_ = false;  // read from the settings when the window is made
     QPointer<FormComparison> comparison_;
 };

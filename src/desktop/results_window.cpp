@@ -57,6 +57,21 @@ PrintRequest RequestFor(const ResultsContext& context, const SeriesChecks& check
 
 }  // namespace
 
+QCheckBox* MakeTodaysDollarsCheck(QWidget* parent, std::function<bool()> get, std::function<void(bool)> set) {
+    auto* box = new QCheckBox(Q(kTodaysDollarsCaption), parent);
+    box->setObjectName("checkTodaysDollars");
+    box->setChecked(get());
+    QObject::connect(box, &QCheckBox::toggled, parent, [get = std::move(get), set = std::move(set)](bool on) {
+        if (on != get() && set) set(on);
+    });
+    return box;
+}
+
+void ShowTodaysDollars(QCheckBox& box, bool on) {
+    const QSignalBlocker quiet(&box);
+    box.setChecked(on);
+}
+
 PrintDocument WindowPrintDocument(const ResultsContext& context, const std::string& tag, const SeriesChecks& checks) {
     return BuildPrintDocument(RequestFor(context, checks), tag);
 }
@@ -151,12 +166,11 @@ FormDisplay::FormDisplay(ResultsContext context, QWidget* parent) : QWidget(pare
 
     // Every results window switches between nominal amounts and today's dollars; the setting is
     // one for all of them.
-    checkTodaysDollars_ = new QCheckBox(Q(kTodaysDollarsCaption), this);
-    checkTodaysDollars_->setObjectName("checkTodaysDollars");
-    checkTodaysDollars_->setChecked(context_.todaysDollars());
-    connect(checkTodaysDollars_, &QCheckBox::toggled, this, [this](bool on) {
-        if (on != context_.todaysDollars() && context_.setTodaysDollars) context_.setTodaysDollars(on);
-    });
+    checkTodaysDollars_ = MakeTodaysDollarsCheck(
+        this, [this] { return context_.todaysDollars(); },
+        [this](bool on) {
+            if (context_.setTodaysDollars) context_.setTodaysDollars(on);
+        });
 
     auto* frames = new QHBoxLayout;
     frames->addWidget(seriesFrame_);
@@ -199,10 +213,7 @@ void FormDisplay::DisplayCalculations(const std::string& title) {
     const ResultFrames frames = ResultFramesFor(kind);
     seriesFrame_->setVisible(frames.series);
     tableFrame_->setVisible(frames.table);
-    {
-        const QSignalBlocker quiet(checkTodaysDollars_);
-        checkTodaysDollars_->setChecked(context_.todaysDollars());
-    }
+    ShowTodaysDollars(*checkTodaysDollars_, context_.todaysDollars());
     heading_->setText(Q(ResultsHeadingFor(Source(), title)));
     std::vector<std::string> summary;
     if (kind == ResultWindowKind::MonteCarlo) summary = SimulationSummaryFor(Source());
@@ -217,8 +228,7 @@ void FormDisplay::DisplayCalculations(const std::string& title) {
 
 void FormDisplay::FollowDollarsSetting() {
     if (name_.empty()) {
-        const QSignalBlocker quiet(checkTodaysDollars_);
-        checkTodaysDollars_->setChecked(context_.todaysDollars());
+        ShowTodaysDollars(*checkTodaysDollars_, context_.todaysDollars());
         return;
     }
     DisplayCalculations(name_);

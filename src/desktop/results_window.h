@@ -85,6 +85,12 @@ PrintDocument WindowsPrintDocument(const ResultsContext& context, const std::vec
 // Prints the outline window's document, or shows its preview: the outline's own PrintIt.
 void PrintOutline(const ResultsContext& context, FormPrinter& printer, bool preview);
 
+// The "Today's dollars" check box of a results or comparison window. Ticking it calls `set` with
+// the new state unless `get` already gives it (the setting is one for all of the plan's windows).
+QCheckBox* MakeTodaysDollarsCheck(QWidget* parent, std::function<bool()> get, std::function<void(bool)> set);
+// Ticks the box as the setting stands, without reporting a change.
+void ShowTodaysDollars(QCheckBox& box, bool on);
+
 class FormDisplay : public QWidget, public PrintableWindow {
     Q_OBJECT
 public:

@@ -169,8 +169,6 @@ void FormSpending::ApplyAnswer() {
     // As any edit of the parameters: the results no longer stand, and the plan can be saved.
     params->PlanYearlyBuyingPower = solution_.answer->buyingPower;
     outline->Commands().ResetCalulationDisplay();
-    main_.SetPlanChanged(true);
-    main_.menuFileSave()->setEnabled(true);
     apply_->setEnabled(false);
 }
 
