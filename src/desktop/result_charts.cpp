@@ -5,6 +5,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QLegend>
@@ -290,6 +291,18 @@ ResultChartView::ResultChartView(QWidget* parent) : QChartView(new QChart, paren
 void ResultChartView::ShowGraph(const ResultGraph& graph) {
     graph_ = graph;
     FillChart(*chart(), graph_, ChartUse::Screen);
+    // A vertical axis's title runs along the plot's height and is cut short where the plot is
+    // lower than the title is long ("Percent Prob..." over the histogram in a short window): the
+    // view stays tall enough for the plot, the labels under it and the margins around it.
+    if (givenMinimumHeight_ < 0) givenMinimumHeight_ = minimumHeight();
+    constexpr int kRoomAroundPlot = 110;
+    int least = givenMinimumHeight_;
+    for (const QAbstractAxis* axis : chart()->axes(Qt::Vertical)) {
+        if (axis->titleText().isEmpty()) continue;
+        least = std::max(least, QFontMetrics(axis->titleFont()).horizontalAdvance(axis->titleText()) +
+                                    kRoomAroundPlot);
+    }
+    setMinimumHeight(least);
 }
 
 }  // namespace kel

@@ -42,6 +42,7 @@ public:
 
 private:
     ResultGraph graph_;
+    int givenMinimumHeight_ = -1;  // the least height the window asked for, before any title
 };
 
 }  // namespace kel
