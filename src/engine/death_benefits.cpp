@@ -194,17 +194,13 @@ void HandleNoBeneficiaries(CalcContext& ctx, Integer year, Account& account, Cur
 // The first pass fixes what the beneficiaries share, after the income tax that falls due when a
 // tax-deferred account is paid out. An IRA passing whole to a single IRA stays sheltered.
 void OpenBeneficiaryAmount(CalcContext& ctx, Integer code, Integer year, Account& account, Currency benefit) {
-    // The journal lines are built only for a journal that keeps them (not in a lean trial).
-    const bool journal = account.KeepResultRecords;
     if (account.Kind() == AccountKind::Insurance) {
-        if (journal) account.LogJournalEntry(year, benefit, "Amount available for beneficiary benefits");
+        account.LogJournalEntry(year, benefit, [] { return "Amount available for beneficiary benefits"; });
         return;
     }
     account.TotalBeneficiaryAmount = CurrentBalance(account);
-    if (journal) {
-        account.LogJournalEntry(year, account.TotalBeneficiaryAmount,
-                                "Balance available for beneficiary benefits");
-    }
+    account.LogJournalEntry(year, account.TotalBeneficiaryAmount,
+                            [] { return "Balance available for beneficiary benefits"; });
     bool taxed = false;
     Currency tax;
     if (account.Kind() == AccountKind::Annuity) {
@@ -225,8 +221,8 @@ void OpenBeneficiaryAmount(CalcContext& ctx, Integer code, Integer year, Account
     if (!taxed) return;
     account.TotalBeneficiaryAmount -= tax;
     account.YearsTaxPayments += tax;
-    if (journal)
-        account.LogJournalEntry(year, tax, "Tax payment due for withdrawal from tax sheltered account");
+    account.LogJournalEntry(year, tax,
+                            [] { return "Tax payment due for withdrawal from tax sheltered account"; });
 }
 
 }  // namespace
@@ -412,12 +408,13 @@ bool PayBenefit(CalcContext& ctx, const BenefitPass& pass, const BENEFICIARY& b,
     const bool taxDue = !reachedIsOwner && !pass.giver.trust && !spousal;
     const std::string& suffix = taxDue ? kEstateTaxDue : kNoSuffix;
 
-    if (account.KeepResultRecords) {
-        account.LogJournalEntry(year, amount,
-                                insurance ? "Insurance benefit paid to " + name
-                                          : "Beneficiary benefit paid to " + name + suffix,
-                                name);
-    }
+    account.LogJournalEntry(
+        year, amount,
+        [&] {
+            return insurance ? "Insurance benefit paid to " + name
+                             : "Beneficiary benefit paid to " + name + suffix;
+        },
+        name);
     PLANRESULTS& results = ctx.Results();
     const std::string line = EstateLineForBenefit(ctx, pass, name, reached, amount);
     results.LogEstateEntry(year, amount, line);

@@ -112,12 +112,11 @@ bool LookUpOwnerDeath(CalcContext& ctx, const std::string& name, Integer year, A
         }
         if (person.Dead && !account.DeathNoticeRecieved) {
             account.DeathNoticeRecieved = true;
-            // The notice's text is built only for a journal that keeps it (not in a lean trial).
-            if (account.KeepResultRecords) {
+            account.LogJournalEntry(year, kHeading, [&] {
                 std::string text = "Death of " + name + ", age " + std::to_string(age);
                 if (account.Kind() == AccountKind::Asset && account.JointOwner == name) text += ", joint owner";
-                account.LogJournalEntry(year, kHeading, text);
-            }
+                return text;
+            });
         }
         dead = person.Dead;
     }

@@ -228,8 +228,8 @@ Currency PayInCosts(CalcContext& ctx, Integer code, Integer year, Account& accou
                 const Currency pay = payin.PayinAmount > available ? available : payin.PayinAmount;
                 available -= pay;
                 result += pay;
-                if (pay > Currency() && account.KeepResultRecords)
-                    account.LogJournalEntry(year, pay, "Addition to account specified by cost instruction");
+                const auto text = [] { return "Addition to account specified by cost instruction"; };
+                if (pay > Currency()) account.LogJournalEntry(year, pay, text);
             }
             account.YearsReceipts += result;
             if (account.OwnerIsASpouse) {
@@ -242,10 +242,8 @@ Currency PayInCosts(CalcContext& ctx, Integer code, Integer year, Account& accou
         case phase::PAYSURPLUSTOACCOUNT:
             result = amount.value_or(Currency());
             account.YearsReceipts += result;
-            if (account.KeepResultRecords) {
-                account.LogJournalEntry(year, result,
-                                        "Addition to account as per surplus payout instruction.");
-            }
+            account.LogJournalEntry(year, result,
+                                    [] { return "Addition to account as per surplus payout instruction."; });
             if (account.OwnerIsASpouse) PostWithinHousehold(ctx, year, result, account, true);
             return result;
         default:
@@ -690,10 +688,9 @@ bool ReceiveMoneyTransfer(CalcContext& ctx, Currency amount, const FoundObject& 
         Currency collected;
         Currency required;
         RunAccountPhase(ctx, destination, phase::RECEIVEMONEYTRANSFERS, year, collected, required, amount);
-        if (destination.KeepResultRecords) {
-            destination.LogJournalEntry(year, amount, "Received money transfer from " + source.Title + journalSuffix,
-                                        source.Title);
-        }
+        destination.LogJournalEntry(
+            year, amount, [&] { return "Received money transfer from " + source.Title + journalSuffix; },
+            source.Title);
         return true;
     }
     if (!found.IsAccount()) {

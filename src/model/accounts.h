@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/currency.h"
@@ -168,6 +169,14 @@ public:
     void LogJournalEntry(Integer CurrentYear, Currency Amount, const std::string& TheEvent,
                          const std::string& Counterpart = std::string());
     void LogJournalEntry(JournalEntry entry);
+    // The same with the event's text made only for a journal that keeps it: a lean trial keeps
+    // none, and the texts would cost it more than the steps that write them.
+    template <class MakeText>
+        requires std::is_invocable_r_v<std::string, MakeText>
+    void LogJournalEntry(Integer CurrentYear, Currency Amount, MakeText&& makeText,
+                         const std::string& Counterpart = std::string()) {
+        if (KeepResultRecords) LogJournalEntry(CurrentYear, Amount, std::string(makeText()), Counterpart);
+    }
 
     // The year-end step shared by every calculator: count the year, grow the yearly data in steps
     // of 20 and post the year's figures at the new count, with the account's year totals (income,
